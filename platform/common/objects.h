@@ -1,0 +1,50 @@
+// Shared plumbing of the platform layer: the reference-counting base of every COM object,
+// live-object accounting and injected failures (both read by platform_testing.h).
+#pragma once
+
+#include <platform_testing.h>
+#include <windows.h>
+
+namespace plat {
+
+using platform_testing::Call;
+using platform_testing::Kind;
+
+void CountObject(Kind kind, int delta);
+
+// Returns S_OK, or the injected result when a failure of `call` is due now.
+HRESULT InjectedResult(Call call);
+
+// Reference counting shared by every object of the layer. `Interface` is the most derived
+// interface the object implements; QueryInterface is left to the object.
+template <class Interface, Kind kKind>
+class Object : public Interface {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  ULONG RefCount() const { return refs_; }
+
+ protected:
+  Object() { CountObject(kKind, +1); }
+  virtual ~Object() { CountObject(kKind, -1); }
+
+ private:
+  ULONG refs_ = 1;
+};
+
+// Writes `object` to *out with one reference, the way every QueryInterface hands one out.
+template <class T>
+HRESULT HandOut(T* object, void** out) {
+  object->AddRef();
+  *out = object;
+  return S_OK;
+}
+
+}  // namespace plat

@@ -1,0 +1,6 @@
+// Multimedia timer as the Linux build sees it.
+#pragma once
+
+#include <windows.h>
+
+extern "C" DWORD WINAPI timeGetTime(void);
