@@ -3,8 +3,18 @@
 namespace {
 
 // Shared by every Create call: fixed fields here, the rest filled on the first call.
-WNDCLASSEXA g_class = {sizeof(WNDCLASSEXA), CS_VREDRAW | CS_HREDRAW | CS_OWNDC, WndProc, 0, 0,
-                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+WNDCLASSEXA g_class = {sizeof(WNDCLASSEXA),
+                       CS_VREDRAW | CS_HREDRAW | CS_OWNDC,
+                       WndProc,
+                       0,
+                       0,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr};
 bool g_class_filled = false;
 
 }  // namespace

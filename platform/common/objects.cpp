@@ -34,7 +34,9 @@ struct ExitReport {
 
 }  // namespace
 
-void CountObject(Kind kind, int delta) { g_live[static_cast<size_t>(kind)] += delta; }
+void CountObject(Kind kind, int delta) {
+  g_live[static_cast<size_t>(kind)] += delta;
+}
 
 HRESULT InjectedResult(Call call) {
   Schedule& s = g_faults[static_cast<size_t>(call)];
@@ -52,33 +54,67 @@ HRESULT InjectedResult(Call call) {
 namespace platform_testing {
 
 const char* KindName(Kind kind) {
-  static const char* const kNames[] = {
-      "Device",           "DeviceContext",     "DXGIDevice",         "DXGIAdapter",
-      "DXGIFactory",      "SwapChain",         "Buffer",             "Texture2D",
-      "RenderTargetView", "DepthStencilView",  "ShaderResourceView", "BlendState",
-      "DepthStencilState", "RasterizerState",  "SamplerState",       "VertexShader",
-      "GeometryShader",   "PixelShader",       "InputLayout",        "Blob",
-      "DirectInput",      "DirectInputDevice"};
+  static const char* const kNames[] = {"Device",
+                                       "DeviceContext",
+                                       "DXGIDevice",
+                                       "DXGIAdapter",
+                                       "DXGIFactory",
+                                       "SwapChain",
+                                       "Buffer",
+                                       "Texture2D",
+                                       "RenderTargetView",
+                                       "DepthStencilView",
+                                       "ShaderResourceView",
+                                       "BlendState",
+                                       "DepthStencilState",
+                                       "RasterizerState",
+                                       "SamplerState",
+                                       "VertexShader",
+                                       "GeometryShader",
+                                       "PixelShader",
+                                       "InputLayout",
+                                       "Blob",
+                                       "DirectInput",
+                                       "DirectInputDevice"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Kind::Count));
   return kNames[static_cast<size_t>(kind)];
 }
 
 const char* CallName(Call call) {
-  static const char* const kNames[] = {
-      "D3D11CreateDevice",      "QueryInterface",          "GetAdapter",
-      "GetParent",              "CreateSwapChain",         "GetBuffer",
-      "CreateTexture2D",        "CreateBuffer",            "CreateRenderTargetView",
-      "CreateDepthStencilView", "CreateShaderResourceView", "CreateBlendState",
-      "CreateDepthStencilState", "CreateRasterizerState",  "CreateSamplerState",
-      "CreateVertexShader",     "CreateGeometryShader",    "CreatePixelShader",
-      "CreateInputLayout",      "Map",                     "Present",
-      "D3DCompileFromFile",     "DirectInput8Create",      "DICreateDevice",
-      "DISetDataFormat",        "DISetCooperativeLevel",   "DIAcquire"};
+  static const char* const kNames[] = {"D3D11CreateDevice",
+                                       "QueryInterface",
+                                       "GetAdapter",
+                                       "GetParent",
+                                       "CreateSwapChain",
+                                       "GetBuffer",
+                                       "CreateTexture2D",
+                                       "CreateBuffer",
+                                       "CreateRenderTargetView",
+                                       "CreateDepthStencilView",
+                                       "CreateShaderResourceView",
+                                       "CreateBlendState",
+                                       "CreateDepthStencilState",
+                                       "CreateRasterizerState",
+                                       "CreateSamplerState",
+                                       "CreateVertexShader",
+                                       "CreateGeometryShader",
+                                       "CreatePixelShader",
+                                       "CreateInputLayout",
+                                       "Map",
+                                       "Present",
+                                       "D3DCompileFromFile",
+                                       "DirectInput8Create",
+                                       "DICreateDevice",
+                                       "DISetDataFormat",
+                                       "DISetCooperativeLevel",
+                                       "DIAcquire"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Call::Count));
   return kNames[static_cast<size_t>(call)];
 }
 
-int LiveObjects(Kind kind) { return plat::g_live[static_cast<size_t>(kind)]; }
+int LiveObjects(Kind kind) {
+  return plat::g_live[static_cast<size_t>(kind)];
+}
 
 int LiveObjectsTotal() {
   int total = 0;
@@ -90,8 +126,12 @@ void FailCall(Call call, int skip, int count, HRESULT hr) {
   plat::g_faults[static_cast<size_t>(call)] = {skip, count, hr};
 }
 
-int PendingFailures(Call call) { return plat::g_faults[static_cast<size_t>(call)].count; }
+int PendingFailures(Call call) {
+  return plat::g_faults[static_cast<size_t>(call)].count;
+}
 
-void ClearFailures() { plat::g_faults = {}; }
+void ClearFailures() {
+  plat::g_faults = {};
+}
 
 }  // namespace platform_testing

@@ -22,6 +22,7 @@
 
 typedef int BOOL;
 typedef unsigned char BYTE;
+typedef uint8_t UINT8;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
@@ -108,17 +109,21 @@ inline bool operator==(REFGUID a, REFGUID b) {
     if (a.Data4[i] != b.Data4[i]) return false;
   return true;
 }
-inline bool operator!=(REFGUID a, REFGUID b) { return !(a == b); }
-inline BOOL IsEqualGUID(REFGUID a, REFGUID b) { return a == b; }
+inline bool operator!=(REFGUID a, REFGUID b) {
+  return !(a == b);
+}
+inline BOOL IsEqualGUID(REFGUID a, REFGUID b) {
+  return a == b;
+}
 #define IsEqualIID(a, b) IsEqualGUID(a, b)
 
 // __uuidof(Interface): each interface header names its IID with PLATFORM_DECLARE_UUID.
 template <class T>
 struct PlatformUuidOf;
-#define PLATFORM_DECLARE_UUID(type, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8)                \
-  template <>                                                                                 \
-  struct PlatformUuidOf<type> {                                                               \
-    static constexpr GUID value = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}};              \
+#define PLATFORM_DECLARE_UUID(type, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8)   \
+  template <>                                                                    \
+  struct PlatformUuidOf<type> {                                                  \
+    static constexpr GUID value = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}; \
   };
 #define __uuidof(T) \
   (PlatformUuidOf<std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<T>>>>::value)
@@ -132,8 +137,8 @@ struct IUnknown {
   ~IUnknown() = default;
 };
 typedef IUnknown* LPUNKNOWN;
-PLATFORM_DECLARE_UUID(IUnknown, 0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                      0x46)
+PLATFORM_DECLARE_UUID(IUnknown, 0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00,
+                      0x00, 0x46)
 extern "C" const IID IID_IUnknown;
 
 // Geometry.
@@ -149,6 +154,18 @@ struct RECT {
 };
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
+
+struct LUID {
+  DWORD LowPart;
+  LONG HighPart;
+};
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+};
 
 // Windows and messages.
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
