@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libx11-dev
   glslang-dev libspirv-cross-c-shared-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
