@@ -19,14 +19,14 @@ TEST_F(SystemFixture, InitCreatesEveryObjectWithItsDescription) {
   Init(render);
 
   for (const void* handle :
-       {(const void*)render.dev, (const void*)render.ctx, (const void*)render.chain,
-        (const void*)render.RTV, (const void*)render.DTex, (const void*)render.DSV,
-        (const void*)render.DSS, (const void*)render.BS, (const void*)render.SState,
-        (const void*)render.VInstBuf, (const void*)render.RS[0], (const void*)render.RS[1],
-        (const void*)render.BackTex, (const void*)render.BackRTV, (const void*)render.BackSRV,
-        (const void*)render.VS, (const void*)render.GS, (const void*)render.PS,
-        (const void*)render.IL, (const void*)render.SwapVS, (const void*)render.SwapIL,
-        (const void*)render.SwapPS, (const void*)render.SwapVB})
+       {(const void*)render.dev,      (const void*)render.ctx,     (const void*)render.chain,
+        (const void*)render.RTV,      (const void*)render.DTex,    (const void*)render.DSV,
+        (const void*)render.DSS,      (const void*)render.BS,      (const void*)render.SState,
+        (const void*)render.VInstBuf, (const void*)render.RS[0],   (const void*)render.RS[1],
+        (const void*)render.BackTex,  (const void*)render.BackRTV, (const void*)render.BackSRV,
+        (const void*)render.VS,       (const void*)render.GS,      (const void*)render.PS,
+        (const void*)render.IL,       (const void*)render.SwapVS,  (const void*)render.SwapIL,
+        (const void*)render.SwapPS,   (const void*)render.SwapVB})
     EXPECT_NE(handle, nullptr);
 
   DXGI_SWAP_CHAIN_DESC sd;
@@ -80,27 +80,62 @@ TEST_F(SystemFixture, StartUpTranscriptHasTheDxgiLinesAndTwoEqualReports) {
   const std::string out = Init(render);
 
   const std::string hex = "[0-9A-F]{8,16}";
-  const std::string report = "======================================================\n"
-                             "dev          = 0x" + hex + "\n"
-                             "ctx          = 0x" + hex + "\n"
-                             "chain        = 0x" + hex + "\n"
-                             "RTV          = 0x" + hex + "\n"
-                             "DTex         = 0x" + hex + "\n"
-                             "DSS          = 0x" + hex + "\n"
-                             "DSV          = 0x" + hex + "\n"
-                             "IL           = 0x" + hex + "\n"
-                             "VS           = 0x" + hex + "\n"
-                             "PS           = 0x" + hex + "\n"
-                             "GS           = 0x" + hex + "\n"
-                             "BS           = 0x" + hex + "\n"
-                             "SState       = 0x" + hex + "\n"
-                             "VInstBuf     = 0x" + hex + "\n"
-                             "BackTex      = 0x" + hex + "\n"
-                             "BackRTV      = 0x" + hex + "\n"
-                             "BackSRV      = 0x" + hex + "\n"
-                             "MSAA.Count   = 1\n"
-                             "MSAA.Quality = 0\n"
-                             "======================================================\n\n";
+  const std::string report =
+      "======================================================\n"
+      "dev          = 0x" +
+      hex +
+      "\n"
+      "ctx          = 0x" +
+      hex +
+      "\n"
+      "chain        = 0x" +
+      hex +
+      "\n"
+      "RTV          = 0x" +
+      hex +
+      "\n"
+      "DTex         = 0x" +
+      hex +
+      "\n"
+      "DSS          = 0x" +
+      hex +
+      "\n"
+      "DSV          = 0x" +
+      hex +
+      "\n"
+      "IL           = 0x" +
+      hex +
+      "\n"
+      "VS           = 0x" +
+      hex +
+      "\n"
+      "PS           = 0x" +
+      hex +
+      "\n"
+      "GS           = 0x" +
+      hex +
+      "\n"
+      "BS           = 0x" +
+      hex +
+      "\n"
+      "SState       = 0x" +
+      hex +
+      "\n"
+      "VInstBuf     = 0x" +
+      hex +
+      "\n"
+      "BackTex      = 0x" +
+      hex +
+      "\n"
+      "BackRTV      = 0x" +
+      hex +
+      "\n"
+      "BackSRV      = 0x" +
+      hex +
+      "\n"
+      "MSAA.Count   = 1\n"
+      "MSAA.Quality = 0\n"
+      "======================================================\n\n";
   const std::regex transcript("dxgi       :" + hex + "\nadapter    :" + hex +
                               "\ndxgiFactory:" + hex + "\n\\[Render::ResetShader\\]\n(" + report +
                               ")(" + report + ")");
@@ -157,8 +192,8 @@ TEST_P(InitFailure, KeepsRunningAndReportsTheNullHandle) {
 INSTANTIATE_TEST_SUITE_P(
     EachCreation, InitFailure,
     testing::Values(FailureCase{Call::D3D11CreateDevice, 0, "dev          = "},
-                    FailureCase{Call::QueryInterface, 0, ""},
-                    FailureCase{Call::GetAdapter, 0, ""}, FailureCase{Call::GetParent, 0, ""},
+                    FailureCase{Call::QueryInterface, 0, ""}, FailureCase{Call::GetAdapter, 0, ""},
+                    FailureCase{Call::GetParent, 0, ""},
                     FailureCase{Call::CreateSwapChain, 0, "chain        = "},
                     FailureCase{Call::GetBuffer, 0, "RTV          = "},
                     FailureCase{Call::CreateRenderTargetView, 0, "RTV          = "},

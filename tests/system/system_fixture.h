@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "render/Render.h"
@@ -24,15 +25,17 @@ class SystemFixture : public testing::Test {
     return window;
   }
 
+  static std::string ProjectShader(const std::string& name) {
+    std::ifstream in(std::string(SHADERS_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
   // A scratch working directory with the project's shader files, entered for the test.
   void SetUp() override {
     char tmpl[] = "/tmp/boxfield-system-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
-    for (const char* name : {"shader.hlsl", "swap.hlsl"}) {
-      std::ifstream in(std::string(SHADERS_DIR) + "/" + name, std::ios::binary);
-      std::ofstream(dir_ + "/" + name, std::ios::binary) << in.rdbuf();
-    }
+    for (const char* name : {"shader.hlsl", "swap.hlsl"}) WriteFile(name, ProjectShader(name));
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     ASSERT_NE(TheWindow().hwnd, nullptr);
   }
