@@ -56,6 +56,7 @@ class Program {
   static std::string ReadFile(const std::string& path);
 
   const std::string& dir() const { return dir_; }
+  pid_t pid() const { return pid_; }
   std::string Output() const;  // standard output so far
   std::string Errors() const;  // standard error so far
   bool WaitForOutput(const std::string& needle, double seconds, size_t count = 1) const;
