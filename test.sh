@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
+# The 32-bit Windows program from the same source.
+cmake --preset windows >/dev/null
+cmake --build --preset windows
 run_ctest() {
   if [ -n "${DISPLAY:-}" ]; then
     ctest --preset default -j2 "$@"

@@ -8,6 +8,7 @@ PACKAGES=(
   glslang-dev libspirv-cross-c-shared-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
+  g++-mingw-w64-i686 binutils-mingw-w64-i686
 )
 
 missing=()
