@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_IX86) || defined(_M_X64)
+#if defined(__SSE2__) || (defined(_MSC_VER) && (defined(_M_IX86) || defined(_M_X64)))
 #include <xmmintrin.h>
 #define BOXFIELD_MATRIX_SSE 1
 #endif

@@ -99,7 +99,7 @@ TEST(MatrixPerspectiveFovLH, MatchesTheLensAndMapsNearAndFarToZeroAndOne) {
   };
   const Lens lenses[] = {
       {"quarter turn", static_cast<float>(kPi / 2), 1.0f, 1.0f, 11.0f},
-      {"the demo's", FloatFromBits(0x3F85F92C), 1024.0f / 800.0f, 0.1f, 2560.0f},
+      {"the demo's", FloatFromBits(0x3F85F92C), 1.28f, 0.1f, 2560.0f},
       {"narrow and wide", 0.25f, 2.5f, 2.0f, 100.0f},
   };
   for (const Lens& lens : lenses) {
