@@ -108,11 +108,11 @@ TEST(ComposeInstances, MatchesTheDoublePrecisionProduct) {
     const RefMatrix m = RefMultiply(world, vp);
 
     ASSERT_EQ(std::memcmp(&out[n].Color, &r.Color, sizeof(Float4)), 0) << "record " << n;
+    const Elements transposed =
+        ElementsOf({{out[n].Matrix[0], out[n].Matrix[1], out[n].Matrix[2], out[n].Matrix[3]}});
     for (int i = 0; i < 4; ++i) {
       double rowSize = 0;
       for (int k = 0; k < 4; ++k) rowSize += std::fabs(world.m[i][k]);
-      const Elements transposed =
-          ElementsOf({{out[n].Matrix[0], out[n].Matrix[1], out[n].Matrix[2], out[n].Matrix[3]}});
       for (int j = 0; j < 4; ++j) {
         double columnSize = 0;
         for (int k = 0; k < 4; ++k) columnSize += std::fabs(vp.m[k][j]);
