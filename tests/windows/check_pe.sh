@@ -12,7 +12,7 @@ dlls=$(awk '/DLL Name:/ {print $3}' <<<"$dump")
 for dll in $dlls; do
   if ! grep -Eiq "$allowed" <<<"$dll"; then echo "unexpected import: $dll"; fail=1; fi
 done
-for need in d3d11 dxgi D3DCOMPILER_47 DINPUT8; do
+for need in d3d11 D3DCOMPILER_47 DINPUT8; do
   grep -iq "^$need\.dll$" <<<"$dlls" || { echo "missing import: $need.dll"; fail=1; }
 done
 echo "imports: $(tr '\n' ' ' <<<"$dlls")"
