@@ -3,6 +3,7 @@
 #include <d3dcompiler.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "render/Render.h"
 
@@ -21,6 +22,16 @@ const D3D11_INPUT_ELEMENT_DESC kSceneLayout[] = {
 const WCHAR kSceneFile[] = L"shader.hlsl";
 const char kSceneFileName[] = "shader.hlsl";
 
+// The messages as one zero-terminated text, read no further than the blob's end: not every
+// compiler puts a zero there.
+void PrintMessages(ID3DBlob* messages) {
+  const char* text = static_cast<const char*>(messages->GetBufferPointer());
+  const size_t size = text ? messages->GetBufferSize() : 0;
+  const void* zero = size ? std::memchr(text, 0, size) : nullptr;
+  const size_t length = zero ? static_cast<const char*>(zero) - text : size;
+  printf("ERROR : %.*s\n", static_cast<int>(length), text ? text : "");
+}
+
 }  // namespace
 
 HRESULT CompileShaderFromFile(const WCHAR* file, const char* entry, const char* target,
@@ -30,7 +41,7 @@ HRESULT CompileShaderFromFile(const WCHAR* file, const char* entry, const char* 
   ID3DBlob* messages = nullptr;
   HRESULT hr = D3DCompileFromFile(file, nullptr, nullptr, entry, target, flags, 0, code, &messages);
   // Warnings of a successful compile come through here too.
-  if (messages) printf("ERROR : %s\n", static_cast<const char*>(messages->GetBufferPointer()));
+  if (messages) PrintMessages(messages);
   SafeRelease(&messages);
   return hr;
 }
