@@ -1,3 +1,4 @@
+// Input: DirectInput set-up of the keyboard and the game controllers at start-up.
 #include "input/Input.h"
 
 #include <cinttypes>

@@ -42,8 +42,8 @@ TEST_P(PredefinedFormat, ObjectsTileTheState) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PredefinedFormat,
     testing::Values(FormatCase{"Keyboard", &c_dfDIKeyboard, DIDF_RELAXIS, 256, 256},
-                    // 164 objects and 272 bytes (DIJOYSTATE2): unverified counts from the
-                    // platform's headers, matching what the program documents.
+                    // 164 objects and the 272-byte DIJOYSTATE2: unverified, the counts come
+                    // from the platform's headers.
                     FormatCase{"Joystick2", &c_dfDIJoystick2, DIDF_ABSAXIS, 272, 164}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
