@@ -1,24 +1,16 @@
 // Input: DirectInput set-up of the keyboard and the game controllers at start-up.
 #include "input/Input.h"
 
+#include "render/SafeRelease.h"
+
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 
-namespace {
-
-// Releases one reference and leaves the handle's value alone.
-template <class T>
-void ReleaseHandle(T** handle) {
-  if (*handle) (*handle)->Release();
-}
-
-}  // namespace
-
 Input::~Input() {
-  ReleaseHandle(&dipad);
-  ReleaseHandle(&dikey);
-  ReleaseHandle(&di);
+  SafeRelease(&dipad);
+  SafeRelease(&dikey);
+  SafeRelease(&di);
 }
 
 void Input::Init(HWND hwnd) {

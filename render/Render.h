@@ -10,12 +10,7 @@
 
 #include "math/Matrix.h"
 #include "render/Records.h"
-
-// Releases one reference if the handle is set; the handle keeps its value.
-template <class T>
-void SafeRelease(T** handle) {
-  if (*handle) (*handle)->Release();
-}
+#include "render/SafeRelease.h"
 
 // Compiles one entry point of an HLSL file and prints any compiler messages. `code` receives
 // the compiled code or stays null; returns the compiler's result.
