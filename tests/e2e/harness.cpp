@@ -82,7 +82,8 @@ XServer::~XServer() {
 }
 
 Program::Program(const std::string& display, const std::map<std::string, std::string>& files,
-                 const std::map<std::string, std::string>& env)
+                 const std::map<std::string, std::string>& env,
+                 const std::vector<std::string>& command)
     : display_(display) {
   char tmpl[] = "/tmp/boxfield-e2e-XXXXXX";
   if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
@@ -102,7 +103,10 @@ Program::Program(const std::string& display, const std::map<std::string, std::st
       setenv("DISPLAY", display_.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    execl(BOXFIELD_EXE, BOXFIELD_EXE, static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
 }

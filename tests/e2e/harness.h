@@ -46,8 +46,10 @@ class Program {
   // Starts the program in a new scratch directory. `files` maps file names to contents to
   // place there; by default the two shader files of the project. `display` empty runs it
   // with no DISPLAY at all.
+  // `command` is the program and its arguments; by default the Linux build.
   Program(const std::string& display, const std::map<std::string, std::string>& files,
-          const std::map<std::string, std::string>& env = {});
+          const std::map<std::string, std::string>& env = {},
+          const std::vector<std::string>& command = {BOXFIELD_EXE});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
