@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 cmake --preset default >/dev/null
 cmake --build --preset default
 # The 32-bit Windows program from the same source.

@@ -27,7 +27,6 @@ std::string WinePrefix() {
 }
 
 TEST(Windows, SameProgramRunsUnderWine) {
-  if (std::system("command -v wine >/dev/null 2>&1") != 0) GTEST_SKIP() << "wine is not installed";
   XServer x;
   const std::string prefix = WinePrefix();
   Program app(x.display(), Program::ProjectShaders(),
