@@ -28,6 +28,9 @@ void SetGlAttributes() {
 std::string StartSdl() {
   // Ctrl+C must end the process at once, as it does on Windows, not become an SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Only drivers that put windows on a screen: SDL would otherwise fall back to its offscreen
+  // driver and succeed with windows nobody sees. SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string reason = SDL_GetError();
     std::fprintf(stderr, "platform: no display: %s\n", reason.c_str());
