@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "platform/win32/test_window.h"
+#include "platform/win32/x_keys.h"
 #include "win32/sdl_window.h"
 
 namespace win32_test {
@@ -140,30 +139,80 @@ TEST_F(SdlInputTest, SdlQuitIsIgnored) {
   EXPECT_EQ(SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0);
 }
 
-// Real key presses through the X server, so that SDL's keyboard state changes as well.
+// Key presses that come to SDL from the X server, so that SDL's keyboard state changes too.
+// They go to the test's window alone, but SDL takes keys only while the window has the
+// keyboard focus, which a test running beside this one on the same display may take at any
+// moment: a press made while the focus strayed is tried again.
 class RealKeyTest : public WindowTest {
  protected:
+  struct Observed {
+    bool kept_focus = false;
+    bool down_seen = false, up_seen = false;
+    WPARAM down_vk = 0, up_vk = 0;
+    SHORT held = 0, sided = 0, other_side = 0, unrelated = 0, released = 0;
+  };
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    hwnd_ = MakeWindow();
+    sdl_ = plat::SdlWindowOf(hwnd_);
+    Drain();
+  }
+
   void TearDown() override {
-    if (!held_.empty()) Xdotool("keyup", held_);
+    if (held_) SendXKey(sdl_, held_, false);
     WindowTest::TearDown();
   }
 
-  bool Xdotool(const char* action, const std::string& key) {
-    held_ = std::string(action) == "keydown" ? key : "";
-    return std::system(("xdotool " + std::string(action) + " " + key).c_str()) == 0;
+  // Presses and releases the key once, noting what the layer reported in between.
+  Observed PressAndRelease(const char* keysym, int vk, int sided_vk, UINT down, UINT up) {
+    Observed seen;
+    if (!Focus() || !Key(keysym, true)) return seen;
+    MSG msg = {};
+    seen.down_seen = WaitForMessage(down, &msg);
+    seen.down_vk = msg.wParam;
+    seen.held = GetAsyncKeyState(vk);
+    seen.sided = sided_vk ? GetAsyncKeyState(sided_vk) : seen.held;
+    seen.other_side = sided_vk ? GetAsyncKeyState(sided_vk + 1) : 0;
+    seen.unrelated = GetAsyncKeyState(VK_F12);
+    if (!Key(keysym, false)) return seen;
+    seen.up_seen = WaitForMessage(up, &msg);
+    seen.up_vk = msg.wParam;
+    seen.released = GetAsyncKeyState(vk);
+    seen.kept_focus = SDL_GetKeyboardFocus() == sdl_;
+    Drain();
+    return seen;
   }
 
-  // The key message reaches the queue once the X server has delivered the key to SDL.
-  static bool WaitForMessage(HWND hwnd, UINT message, MSG* msg) {
-    for (int tries = 0; tries < 500; ++tries) {
-      if (PeekMessageA(msg, hwnd, message, message, PM_REMOVE)) return true;
+ private:
+  // Gives the window the keyboard focus and waits until SDL has seen it arrive.
+  bool Focus() {
+    SDL_RaiseWindow(sdl_);
+    SDL_SetWindowInputFocus(sdl_);
+    for (int tries = 0; tries < 200; ++tries) {
+      SDL_PumpEvents();
+      if (SDL_GetKeyboardFocus() == sdl_) return true;
       Sleep(10);
     }
     return false;
   }
 
- private:
-  std::string held_;
+  bool Key(const char* keysym, bool press) {
+    held_ = press ? keysym : nullptr;
+    return SendXKey(sdl_, keysym, press);
+  }
+
+  bool WaitForMessage(UINT message, MSG* msg) {
+    for (int tries = 0; tries < 100; ++tries) {
+      if (PeekMessageA(msg, hwnd_, message, message, PM_REMOVE)) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+
+  HWND hwnd_ = nullptr;
+  SDL_Window* sdl_ = nullptr;
+  const char* held_ = nullptr;
 };
 
 struct RealKeyCase {
@@ -182,27 +231,22 @@ const RealKeyCase kRealKeys[] = {
 };
 
 TEST_F(RealKeyTest, KeyMessagesAndGetAsyncKeyStateFollowTheKeyboard) {
-  HWND hwnd = MakeWindow();
-  Drain();
   for (const RealKeyCase& c : kRealKeys) {
     SCOPED_TRACE(c.keysym);
     EXPECT_EQ(GetAsyncKeyState(c.vk), 0);
-    ASSERT_TRUE(Xdotool("keydown", c.keysym));
-    MSG msg = {};
-    ASSERT_TRUE(WaitForMessage(hwnd, c.down, &msg));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(c.vk));
-    EXPECT_EQ(GetAsyncKeyState(c.vk), static_cast<SHORT>(0x8000));
-    if (c.sided_vk) {
-      EXPECT_EQ(GetAsyncKeyState(c.sided_vk), static_cast<SHORT>(0x8000));
-      EXPECT_EQ(GetAsyncKeyState(c.sided_vk + 1), 0);  // the right-hand key
-    }
-    EXPECT_EQ(GetAsyncKeyState(VK_F12), 0);
-
-    ASSERT_TRUE(Xdotool("keyup", c.keysym));
-    ASSERT_TRUE(WaitForMessage(hwnd, c.up, &msg));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(c.vk));
-    EXPECT_EQ(GetAsyncKeyState(c.vk), 0);
-    Drain();
+    Observed seen;
+    for (int attempt = 0; attempt < 5 && !seen.kept_focus; ++attempt)
+      seen = PressAndRelease(c.keysym, c.vk, c.sided_vk, c.down, c.up);
+    ASSERT_TRUE(seen.kept_focus);
+    EXPECT_TRUE(seen.down_seen);
+    EXPECT_EQ(seen.down_vk, static_cast<WPARAM>(c.vk));
+    EXPECT_EQ(seen.held, static_cast<SHORT>(0x8000));
+    EXPECT_EQ(seen.sided, static_cast<SHORT>(0x8000));
+    EXPECT_EQ(seen.other_side, 0);
+    EXPECT_EQ(seen.unrelated, 0);
+    EXPECT_TRUE(seen.up_seen);
+    EXPECT_EQ(seen.up_vk, static_cast<WPARAM>(c.vk));
+    EXPECT_EQ(seen.released, 0);
   }
 }
 
