@@ -48,6 +48,8 @@ std::string StartSdl() {
     return reason.empty() ? "unknown" : reason;
   }
   SetGlAttributes();
+  // The program reads keys, never text: no input method stands between keyboard and messages.
+  SDL_StopTextInput();
   return {};
 }
 

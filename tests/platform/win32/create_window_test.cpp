@@ -150,9 +150,7 @@ TEST_F(CreateWindowTest, SendsWmCreateWithTheCreationParameter) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].hwnd, hwnd);
   EXPECT_EQ(received[0].message, static_cast<UINT>(WM_CREATE));
-  // lpCreateParams leads the creation record.
-  ASSERT_NE(received[0].lParam, 0);
-  EXPECT_EQ(*reinterpret_cast<void* const*>(received[0].lParam), &parameter);
+  EXPECT_EQ(create_params, &parameter);
   EXPECT_TRUE(DestroyWindow(hwnd));
 }
 

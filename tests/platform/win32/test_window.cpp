@@ -8,6 +8,7 @@ namespace win32_test {
 
 std::map<UINT, LRESULT> WindowTest::answers;
 std::vector<MSG> WindowTest::received_;
+void* WindowTest::create_params = nullptr;
 
 void WindowTest::SetUp() {
   WNDCLASSEXA wc = {};
@@ -18,6 +19,7 @@ void WindowTest::SetUp() {
   ASSERT_NE(RegisterClassExA(&wc), 0) << "error " << GetLastError();
   answers.clear();
   received_.clear();
+  create_params = nullptr;
   platform_testing::TakeDefWindowProcCalls();
 }
 
@@ -64,6 +66,8 @@ std::vector<MSG> WindowTest::Drain(HWND hwnd) {
 
 LRESULT CALLBACK WindowTest::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   received_.push_back({hwnd, message, wParam, lParam, 0, {}});
+  // lpCreateParams leads the creation record.
+  if (message == WM_CREATE) create_params = *reinterpret_cast<void* const*>(lParam);
   auto answer = answers.find(message);
   if (answer != answers.end()) return answer->second;
   return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -33,6 +33,8 @@ class WindowTest : public ::testing::Test {
 
   // Messages the procedure answers with the given result instead of the default handling.
   static std::map<UINT, LRESULT> answers;
+  // lpCreateParams of the last WM_CREATE, read while its record still exists.
+  static void* create_params;
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
