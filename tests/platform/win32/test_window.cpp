@@ -1,3 +1,4 @@
+// The recording window class and its fixture (test_window.h).
 #include "platform/win32/test_window.h"
 
 #include <platform_testing.h>
