@@ -24,16 +24,32 @@ void SetGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+// An X server that is resetting (Xvfb does so whenever its last client leaves) refuses
+// connections for a moment; a few tries spread over a quarter of a second ride that out.
+bool InitWithRetries() {
+  constexpr int kAttempts = 5;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    if (attempt == kAttempts) return false;
+    SDL_Delay(50);
+  }
+}
+
 // Empty when SDL started, else SDL's reason.
 std::string StartSdl() {
   // Ctrl+C must end the process at once, as it does on Windows, not become an SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // Only drivers that put windows on a screen: SDL would otherwise fall back to its offscreen
+  // driver and succeed with windows nobody sees. SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  if (!InitWithRetries()) {
     std::string reason = SDL_GetError();
     std::fprintf(stderr, "platform: no display: %s\n", reason.c_str());
     return reason.empty() ? "unknown" : reason;
   }
   SetGlAttributes();
+  // The program reads keys, never text: no input method stands between keyboard and messages.
+  SDL_StopTextInput();
   return {};
 }
 
