@@ -61,14 +61,10 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     SendMessageA(window->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-// Events nobody here reads are dropped so that SDL's queue never fills up; the joystick,
-// game controller and sensor events stay for the DirectInput layer, user events for whoever
-// pushed them.
-void DropUnreadEvents() {
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_JOYAXISMOTION - 1);
-  SDL_FlushEvents(SDL_FINGERDOWN, SDL_SENSORUPDATE - 1);
-  SDL_FlushEvents(SDL_SENSORUPDATE + 1, SDL_USEREVENT - 1);
-}
+// Events nobody reads are dropped so that SDL's queue never fills up and starts losing keys:
+// the DirectInput layer reads no device state, so a controller's stream of axis events goes
+// too. User events stay for whoever pushed them.
+void DropUnreadEvents() { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_USEREVENT - 1); }
 
 }  // namespace
 
