@@ -17,7 +17,13 @@ namespace plat {
 enum class ShaderStage : uint32_t { Vertex = 0, Geometry = 1, Pixel = 2 };
 
 // System values the layer understands; everything else is a plain semantic.
-enum class SystemValue : uint32_t { None = 0, Position = 1, VertexID = 2, InstanceID = 3, Target = 4 };
+enum class SystemValue : uint32_t {
+  None = 0,
+  Position = 1,
+  VertexID = 2,
+  InstanceID = 3,
+  Target = 4
+};
 
 struct SignatureElement {
   std::string semantic;  // as written in the source, e.g. "TEXCOORD", "SV_Position"
@@ -49,6 +55,8 @@ struct GlslShader {
   // Each texture/sampler pair the stage samples with becomes one combined sampler, bound
   // to GL texture unit `unit`; the layer binds SRV slot `texture` and sampler slot `sampler`
   // there before drawing.
+  // A texture only read with Load has no sampler of its own: `sampler` is kNoSampler.
+  static constexpr uint32_t kNoSampler = 0xFFFFFFFFu;
   struct CombinedSampler {
     uint32_t texture;
     uint32_t sampler;
