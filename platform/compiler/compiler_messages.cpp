@@ -176,6 +176,9 @@ class LogReader {
                        const CompilerMessage& m) const {
     if (text == "Expected") return SyntaxError(token, m);
     if (text == "unknown variable") return "undeclared identifier '" + token + "'";
+    if (text == "unexpected token")
+      return token == "<bad token>" ? "syntax error: invalid character"
+                                    : "syntax error: unexpected token '" + token + "'";
     const std::string header = "for header name: ";
     size_t name = text.find(header);
     if (token == "#include" && name != std::string::npos)

@@ -1,8 +1,8 @@
 // The code-blob container: SerializeShaderCode and ParseShaderCode.
 //
 // Layout, all fields 32-bit little-endian:
-//   header   magic "BFSH", version, stage, total size, CRC-32 of everything after the header,
-//            SPIR-V word count, input count, output count
+//   header   magic "BFSH", version, stage, total size, CRC-32 of every other byte of the
+//            blob, SPIR-V word count, input count, output count
 //   SPIR-V   the module's words
 //   elements inputs then outputs: index, mask, system value, location, name length, then the
 //            name's bytes padded with zeros to a multiple of four
@@ -15,17 +15,33 @@ constexpr uint32_t kMagic = 0x48534642;  // "BFSH" read as a little-endian word
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderWords = 8;
 constexpr size_t kHeaderBytes = kHeaderWords * 4;
+constexpr size_t kChecksumOffset = 16;
 constexpr uint32_t kSpirvMagic = 0x07230203;
 // D3D11 has 32 input registers per stage; anything far beyond is not a blob of ours.
 constexpr uint32_t kMaxElements = 128;
 constexpr uint32_t kMaxNameLength = 256;
 
-uint32_t Crc32(const unsigned char* bytes, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+struct CrcTable {
+  uint32_t entries[256];
+  constexpr CrcTable() : entries() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+      entries[i] = c;
+    }
   }
+};
+constexpr CrcTable kCrcTable;
+
+uint32_t Crc32(uint32_t crc, const unsigned char* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) crc = (crc >> 8) ^ kCrcTable.entries[(crc ^ bytes[i]) & 0xFF];
+  return crc;
+}
+
+// CRC-32 of the whole blob but its own field, so that no bit anywhere can change unnoticed.
+uint32_t Checksum(const unsigned char* bytes, size_t size) {
+  uint32_t crc = Crc32(0xFFFFFFFFu, bytes, kChecksumOffset);
+  crc = Crc32(crc, bytes + kChecksumOffset + 4, size - kChecksumOffset - 4);
   return ~crc;
 }
 
@@ -121,7 +137,7 @@ std::vector<unsigned char> SerializeShaderCode(const ShaderCode& code) {
   WriteElements(&w, code.outputs);
   std::vector<unsigned char>& bytes = w.bytes();
   w.Patch(3, static_cast<uint32_t>(bytes.size()));
-  w.Patch(4, Crc32(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes));
+  w.Patch(kChecksumOffset / 4, Checksum(bytes.data(), bytes.size()));
   return std::move(bytes);
 }
 
@@ -134,7 +150,7 @@ bool ParseShaderCode(const void* bytes, size_t size, ShaderCode* out) {
   const uint32_t magic = h[0], version = h[1], stage = h[2], total = h[3], crc = h[4];
   const uint32_t words = h[5], inputs = h[6], outputs = h[7];
   if (magic != kMagic || version != kVersion || stage > uint32_t(ShaderStage::Pixel)) return false;
-  if (total != size || crc != Crc32(data + kHeaderBytes, size - kHeaderBytes)) return false;
+  if (total != size || crc != Checksum(data, size)) return false;
   if (words < 5 || words > (size - kHeaderBytes) / 4) return false;
   if (inputs > kMaxElements || outputs > kMaxElements) return false;
 

@@ -40,17 +40,20 @@ void ClassifySystemValue(SignatureElement* e, bool pixel_output) {
   }
 }
 
-// One element per register the variable fills: arrays and matrix columns take consecutive
-// semantic indices and locations, as they take consecutive registers on the platform. The
-// outermost array of a geometry-shader input has one entry per vertex and is not counted.
-uint32_t RegisterCount(const spirv_cross::SPIRType& type, const spirv_cross::SPIRType& base,
-                       bool per_vertex) {
-  uint32_t count = base.columns;
-  size_t dimensions = type.array.size();
-  if (per_vertex && dimensions > 0) --dimensions;  // the outermost is array.back()
-  for (size_t i = 0; i < dimensions; ++i)
-    count *= type.array_size_literal[i] ? std::max(type.array[i], 1u) : 1u;
-  return count;
+// Matrices fill one register per row, with consecutive semantic indices and locations, as
+// on the platform. glslang gives arrays every element the same semantic, so arrays (other
+// than the per-vertex array of a geometry-shader input) are refused.
+bool Shape(const spirv_cross::SPIRType& type, const spirv_cross::SPIRType& base, bool per_vertex,
+           uint32_t* registers) {
+  const size_t dimensions = type.array.size() - (per_vertex && !type.array.empty() ? 1 : 0);
+  if (dimensions != 0 || base.basetype == spirv_cross::SPIRType::Struct) return false;
+  *registers = base.columns;
+  return true;
+}
+
+std::string MissingSemantic(const std::string& name, bool input) {
+  if (name.rfind("@entryPointOutput", 0) == 0) return "function return value missing semantics";
+  return std::string(input ? "input" : "output") + " '" + name + "' missing semantics";
 }
 
 class Reflector {
@@ -60,24 +63,25 @@ class Reflector {
 
   bool Add(const spirv_cross::Resource& r, bool input, bool builtin,
            std::vector<SignatureElement>* out, std::string* error) {
-    std::string semantic = compiler_.get_decoration_string(r.id, spv::DecorationHlslSemanticGOOGLE);
+    const std::string name = compiler_.get_name(r.id);
+    const std::string semantic =
+        compiler_.get_decoration_string(r.id, spv::DecorationHlslSemanticGOOGLE);
     SignatureElement e;
     if (semantic.empty() || !SplitSemantic(semantic, &e.semantic, &e.index)) {
-      *error = "'" + compiler_.get_name(r.id) + "': missing or invalid semantic";
+      *error = MissingSemantic(name, input);
       return false;
     }
     const bool per_vertex = input && stage_ == ShaderStage::Geometry;
     const spirv_cross::SPIRType& base = compiler_.get_type(r.base_type_id);
+    uint32_t registers = 1;
+    if (!builtin && !Shape(compiler_.get_type(r.type_id), base, per_vertex, &registers)) {
+      *error = "'" + name + "': arrays and structures are not supported as inputs or outputs";
+      return false;
+    }
     e.mask = (1u << std::min(base.vecsize, 4u)) - 1;
     e.location = builtin ? 0 : compiler_.get_decoration(r.id, spv::DecorationLocation);
     ClassifySystemValue(&e, !input && stage_ == ShaderStage::Pixel);
-    const uint32_t count =
-        builtin ? 1 : RegisterCount(compiler_.get_type(r.type_id), base, per_vertex);
-    for (uint32_t i = 0; i < count; ++i) {
-      out->push_back(e);
-      ++e.index;
-      ++e.location;
-    }
+    for (uint32_t i = 0; i < registers; ++i, ++e.index, ++e.location) out->push_back(e);
     return true;
   }
 
@@ -85,6 +89,20 @@ class Reflector {
   const spirv_cross::Compiler& compiler_;
   ShaderStage stage_;
 };
+
+// Two variables with one semantic would be one register on the platform and one GLSL block
+// name twice here.
+bool Unique(const std::vector<SignatureElement>& elements, std::string* error) {
+  for (size_t i = 0; i < elements.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (elements[i].index == elements[j].index &&
+          Upper(elements[i].semantic) == Upper(elements[j].semantic)) {
+        *error = "semantic '" + elements[i].semantic + std::to_string(elements[i].index) +
+                 "' is used twice";
+        return false;
+      }
+  return true;
+}
 
 bool ByLocation(const SignatureElement& a, const SignatureElement& b) {
   return a.location < b.location;
@@ -120,7 +138,7 @@ bool ReflectSignatures(ShaderCode* code, std::string* error) {
       if (!reflector.Add(b.resource, true, true, &code->inputs, error)) return false;
     for (const spirv_cross::BuiltInResource& b : resources.builtin_outputs)
       if (!reflector.Add(b.resource, false, true, &code->outputs, error)) return false;
-    return true;
+    return Unique(code->inputs, error) && Unique(code->outputs, error);
   } catch (const spirv_cross::CompilerError& e) {
     *error = e.what();
     return false;
