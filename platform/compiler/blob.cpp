@@ -35,7 +35,11 @@ class Blob final : public Object<ID3DBlob, Kind::Blob> {
 
 }  // namespace
 
+// More than the 32-bit platform could ever allocate is refused outright.
+constexpr size_t kMaxBlobBytes = size_t(1) << 31;
+
 ID3DBlob* MakeBlob(const void* data, size_t size) {
+  if (size > kMaxBlobBytes) return nullptr;
   // One byte at least, so that even an empty blob hands out a valid pointer.
   std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size ? size : 1]());
   if (!bytes) return nullptr;

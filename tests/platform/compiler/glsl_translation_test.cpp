@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <spirv-tools/libspirv.hpp>
 
-#include <regex>
 #include <set>
 
 // Found by argument-dependent lookup, so in the struct's own namespace.
@@ -35,12 +34,21 @@ constexpr ShaderStage kVertex = ShaderStage::Vertex;
 constexpr ShaderStage kGeometry = ShaderStage::Geometry;
 constexpr ShaderStage kPixel = ShaderStage::Pixel;
 
-// The names of the interface blocks the source declares with `storage` ("in" or "out").
+// The names of the interface blocks the source declares with `storage` ("in" or "out"):
+// lines "in NAME" followed by a line "{".
 std::set<std::string> Blocks(const std::string& source, const std::string& storage) {
   std::set<std::string> names;
-  const std::regex block("(^|\\n)" + storage + " (\\w+)\\s*\\{");
-  for (std::sregex_iterator it(source.begin(), source.end(), block), end; it != end; ++it)
-    names.insert((*it)[2]);
+  const std::string start = storage + " ";
+  for (size_t at = 0; at < source.size();) {
+    size_t end = source.find('\n', at);
+    if (end == std::string::npos) end = source.size();
+    const std::string line = source.substr(at, end - at);
+    const bool block = source.compare(end + 1, 1, "{") == 0;
+    if (block && line.compare(0, start.size(), start) == 0 &&
+        line.find(' ', start.size()) == std::string::npos)
+      names.insert(line.substr(start.size()));
+    at = end + 1;
+  }
   return names;
 }
 
@@ -233,9 +241,11 @@ TEST(GlslTranslation, GeometryInputReadWhole) {
   code.outputs = code.inputs;
   const GlslShader gs = Translate(code);
   EXPECT_EQ(GlslErrors(gs.source, kGeometry), "") << gs.source;
-  for (int vertex = 0; vertex < 3; ++vertex) {
-    const std::regex read("in_bf_COLOR0\\[" + std::to_string(vertex) + "u?\\]\\.value");
-    EXPECT_TRUE(std::regex_search(gs.source, read)) << vertex << "\n" << gs.source;
+  for (const char* vertex : {"0", "1", "2"}) {
+    const std::string read = std::string("in_bf_COLOR0[") + vertex;
+    EXPECT_TRUE(Contains(gs.source, read + "].value") || Contains(gs.source, read + "u].value"))
+        << vertex << "\n"
+        << gs.source;
   }
   EXPECT_EQ(Blocks(gs.source, "in"), std::set<std::string>{"bf_COLOR0"});
   EXPECT_EQ(Blocks(gs.source, "out"), std::set<std::string>{"bf_COLOR0"});
