@@ -1,15 +1,13 @@
-// D3DCompileFromFile: the argument checks, reading the file, compiling it to a code blob
-// (HLSL -> SPIR-V -> our container) and handing out the code and message blobs.
+// D3DCompileFromFile: the argument checks, reading the file, compiling it (in a child process,
+// see child_process.h) and handing out the code and message blobs.
 #include <d3dcompiler.h>
 
 #include "common/objects.h"
 #include "compiler/blob.h"
-#include "compiler/compiler_messages.h"
+#include "compiler/child_process.h"
+#include "compiler/hlsl_compile.h"
 #include "compiler/hlsl_front_end.h"
-#include "compiler/shader_code.h"
-#include "compiler/signature_reflection.h"
 #include "compiler/source_file.h"
-#include "compiler/spirv_legalize.h"
 
 #include <cstring>
 
@@ -23,19 +21,8 @@ constexpr UINT kKnownFlags = D3DCOMPILE_DEBUG | D3DCOMPILE_SKIP_VALIDATION |
                              D3DCOMPILE_ENABLE_STRICTNESS | D3DCOMPILE_OPTIMIZATION_LEVEL2 |
                              D3DCOMPILE_WARNINGS_ARE_ERRORS;
 
-struct Outcome {
-  HRESULT result = S_OK;
-  bool has_code = false;
-  std::vector<unsigned char> code;
-  std::string messages;
-};
-
-Outcome Refused(HRESULT hr, const std::string& file, const std::string& why) {
-  Outcome o;
-  o.result = hr;
-  if (!why.empty()) o.messages = (file.empty() ? "" : file + ": ") + "error X3000: " + why + "\n";
-  return o;
-}
+// Far beyond any real compile; only a compiler stuck in a loop gets there.
+constexpr int kCompileTimeoutSeconds = 120;
 
 bool StageOfTarget(const char* target, ShaderStage* stage) {
   static const struct {
@@ -74,73 +61,41 @@ std::string CheckArguments(const D3D_SHADER_MACRO* defines, ID3DInclude* include
   return "";
 }
 
-CompilerMessage Error(int code, std::string text) {
-  CompilerMessage m;
-  m.code = code;
-  m.text = std::move(text);
-  return m;
+CompileOutcome CompileInChild(const std::string& file, const std::string& source,
+                              const std::string& entry, ShaderStage stage,
+                              bool warnings_are_errors) {
+  PrepareHlslFrontEnd();
+  std::vector<unsigned char> bytes;
+  std::string failure;
+  CompileOutcome o;
+  const bool ran = RunInChildProcess(
+      [&] {
+        return EncodeOutcome(CompileHlslSource(file, source, entry, stage, warnings_are_errors));
+      },
+      kCompileTimeoutSeconds, &bytes, &failure);
+  if (ran && DecodeOutcome(bytes, &o)) return o;
+  return FailedOutcome(E_FAIL, file, "internal compiler error: " + failure);
 }
 
-// Builds the code blob bytes when the module is good; otherwise adds the reason to `messages`.
-bool BuildCode(HlslModule* module, ShaderStage stage, std::vector<CompilerMessage>* messages,
-               std::vector<unsigned char>* bytes) {
-  ShaderCode code;
-  code.stage = stage;
-  code.spirv = std::move(module->spirv);
-  std::string error;
-  if (!ReflectSignatures(&code, &error)) {
-    messages->push_back(Error(3502, error));
-    return false;
-  }
-  if (!LegalizeSpirv(&code.spirv, &error)) {
-    messages->push_back(Error(3000, "internal error: " + error));
-    return false;
-  }
-  *bytes = SerializeShaderCode(code);
-  return true;
-}
-
-Outcome CompileSource(const std::string& file, const std::string& source, const std::string& entry,
-                      ShaderStage stage, bool warnings_are_errors) {
-  HlslModule module = CompileHlsl(source, entry, stage);
-  std::vector<CompilerMessage> messages = ParseGlslangLog(module.log, source);
-  for (CompilerMessage& m : ParseSpirvLog(module.spirv_log)) messages.push_back(std::move(m));
-  if (module.missing_entry)
-    messages.push_back(Error(3501, "'" + entry + "': entrypoint not found"));
-
-  Outcome o;
-  auto shows_error = [&] {
-    return HasErrors(messages) || (warnings_are_errors && !messages.empty());
-  };
-  bool ok = module.ok && !shows_error();
-  if (ok) ok = BuildCode(&module, stage, &messages, &o.code);
-  // A failed compile always says why.
-  if (!ok && !shows_error()) messages.push_back(Error(3000, "compilation failed"));
-  o.result = ok ? S_OK : E_FAIL;
-  o.has_code = ok;
-  o.messages = FormatMessages(messages, file, warnings_are_errors);
-  return o;
-}
-
-Outcome Compile(LPCWSTR file_name, const D3D_SHADER_MACRO* defines, ID3DInclude* include,
-                LPCSTR entry, LPCSTR target, UINT flags1, UINT flags2) {
+CompileOutcome Compile(LPCWSTR file_name, const D3D_SHADER_MACRO* defines, ID3DInclude* include,
+                       LPCSTR entry, LPCSTR target, UINT flags1, UINT flags2) {
   std::string file;
   if (!file_name || !WideToUtf8(file_name, &file))
-    return Refused(E_INVALIDARG, "", "invalid file name");
+    return FailedOutcome(E_INVALIDARG, "", "invalid file name");
   HRESULT hr;
   ShaderStage stage = ShaderStage::Vertex;
   std::string why = CheckArguments(defines, include, entry, target, flags1, flags2, &stage, &hr);
-  if (FAILED(hr)) return Refused(hr, file, why);
+  if (FAILED(hr)) return FailedOutcome(hr, file, why);
 
   SourceFile source = ReadSourceFile(file);
   if (FAILED(source.result))
-    return Refused(source.result, file,
-                   source.problem.empty() ? "" : "cannot open: " + source.problem);
-  return CompileSource(file, source.text, entry, stage,
-                       (flags1 & D3DCOMPILE_WARNINGS_ARE_ERRORS) != 0);
+    return FailedOutcome(source.result, file,
+                         source.problem.empty() ? "" : "cannot open: " + source.problem);
+  return CompileInChild(file, source.text, entry, stage,
+                        (flags1 & D3DCOMPILE_WARNINGS_ARE_ERRORS) != 0);
 }
 
-HRESULT HandOutBlobs(const Outcome& o, ID3DBlob** code, ID3DBlob** messages) {
+HRESULT HandOutBlobs(const CompileOutcome& o, ID3DBlob** code, ID3DBlob** messages) {
   if (code && o.has_code) {
     *code = MakeBlob(o.code.data(), o.code.size());
     if (!*code) return E_OUTOFMEMORY;
@@ -167,7 +122,7 @@ extern "C" HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, const D3D_SHADER
   if (ppErrorMsgs) *ppErrorMsgs = nullptr;
   const HRESULT injected = plat::InjectedResult(plat::Call::D3DCompileFromFile);
   if (FAILED(injected)) return injected;
-  plat::Outcome o =
+  const plat::CompileOutcome o =
       plat::Compile(pFileName, pDefines, pInclude, pEntrypoint, pTarget, Flags1, Flags2);
   const HRESULT hr = plat::HandOutBlobs(o, ppCode, ppErrorMsgs);
   return SUCCEEDED(hr) && injected != S_OK ? injected : hr;

@@ -18,6 +18,14 @@ void InitializeGlslangOnce() {
   (void)initialized;
 }
 
+// The smallest shaders of each stage; compiling them builds glslang's built-in tables.
+constexpr const char* kWarmUp[] = {
+    "float4 main(float4 p : POSITION) : SV_Position { return p; }",
+    "struct V { float4 p : SV_Position; };\n"
+    "[maxvertexcount(1)] void main(point V v[1], inout PointStream<V> s) { s.Append(v[0]); }",
+    "float4 main() : SV_Target { return 0; }",
+};
+
 EShLanguage Language(ShaderStage stage) {
   switch (stage) {
     case ShaderStage::Vertex:
@@ -53,6 +61,15 @@ void AppendLog(const char* text, std::string* log) {
 }
 
 }  // namespace
+
+void PrepareHlslFrontEnd() {
+  static const bool prepared = [] {
+    const ShaderStage stages[] = {ShaderStage::Vertex, ShaderStage::Geometry, ShaderStage::Pixel};
+    for (int i = 0; i < 3; ++i) CompileHlsl(kWarmUp[i], "main", stages[i]);
+    return true;
+  }();
+  (void)prepared;
+}
 
 HlslModule CompileHlsl(const std::string& source, const std::string& entry, ShaderStage stage) {
   InitializeGlslangOnce();

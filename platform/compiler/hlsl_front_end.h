@@ -22,6 +22,10 @@ struct HlslModule {
   std::string spirv_log;
 };
 
+// Sets up glslang's process-wide state, its built-in tables for every stage included, once
+// per process: children forked afterwards then start with it ready.
+void PrepareHlslFrontEnd();
+
 // Compiles `source` for `stage` with `entry` as its entry point. #include is refused.
 HlslModule CompileHlsl(const std::string& source, const std::string& entry, ShaderStage stage);
 

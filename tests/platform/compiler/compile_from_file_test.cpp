@@ -179,6 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
             E_FAIL,
             false,
             {"undeclared.hlsl(2,14-27): error X3004: undeclared identifier 'undefinedThing'"}},
+        // Our notes on the platform mark its message shape, and warnings coming back with S_OK
+        // in the message blob, as unverified. The documentation of D3DCompileFromFile has the
+        // message blob carry the compiler's warnings as well as its errors, and the program
+        // prints it whatever the result, so a successful compile with warnings gives both blobs.
         SourceCase{"WarningOnly",
                    Fixture("warning.hlsl"),
                    "vs_main",
@@ -259,8 +263,73 @@ INSTANTIATE_TEST_SUITE_P(
                    kProgramFlags | (1u << 3),
                    E_INVALIDARG,
                    false,
-                   {"flags"}}),
+                   {"flags"}},
+        // An error only the geometry stage has leaves the file's other stages compilable.
+        SourceCase{"GeometryOnlyErrorInGeometry",
+                   Fixture("geometry_error.hlsl"),
+                   "gs_main",
+                   "gs_5_0",
+                   kProgramFlags,
+                   E_FAIL,
+                   false,
+                   {"geometry_error.hlsl", "error X"}},
+        SourceCase{"GeometryOnlyErrorInVertex",
+                   Fixture("geometry_error.hlsl"),
+                   "vs_main",
+                   "vs_5_0",
+                   kProgramFlags,
+                   S_OK,
+                   true,
+                   {}},
+        SourceCase{"GeometryOnlyErrorInPixel",
+                   Fixture("geometry_error.hlsl"),
+                   "ps_main",
+                   "ps_5_0",
+                   kProgramFlags,
+                   S_OK,
+                   true,
+                   {}},
+        // glslang crashes on this source; the call fails instead of the process.
+        SourceCase{"CompilerCrash",
+                   Fixture("append_mismatch.hlsl"),
+                   "gs_main",
+                   "gs_5_0",
+                   kProgramFlags,
+                   E_FAIL,
+                   false,
+                   {"append_mismatch.hlsl: error X3000: internal compiler error"}},
+        SourceCase{"CompilerCrashOtherStage",
+                   Fixture("append_mismatch.hlsl"),
+                   "vs_main",
+                   "vs_5_0",
+                   kProgramFlags,
+                   S_OK,
+                   true,
+                   {}}),
     [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+
+// The notes on the platform mark the value of OPTIMIZATION_LEVEL3 as unverified; ours is the
+// one the flag's documentation gives, 1 << 15, which makes the program's 0x8C00 the three flags
+// it means. Each documented flag is accepted on its own; every other bit is refused.
+TEST_F(CompileFromFile, AcceptsTheDocumentedFlagsOnly) {
+  EXPECT_EQ(UINT(D3DCOMPILE_OPTIMIZATION_LEVEL3 | D3DCOMPILE_ENABLE_STRICTNESS |
+                 D3DCOMPILE_PREFER_FLOW_CONTROL),
+            kProgramFlags);
+  const UINT known = D3DCOMPILE_DEBUG | D3DCOMPILE_SKIP_VALIDATION | D3DCOMPILE_SKIP_OPTIMIZATION |
+                     D3DCOMPILE_PREFER_FLOW_CONTROL | D3DCOMPILE_ENABLE_STRICTNESS |
+                     D3DCOMPILE_OPTIMIZATION_LEVEL0 | D3DCOMPILE_OPTIMIZATION_LEVEL3 |
+                     D3DCOMPILE_WARNINGS_ARE_ERRORS;
+  const std::wstring file = Wide(ProjectShader("swap.hlsl"));
+  for (int bit = 0; bit < 32; ++bit) {
+    const UINT flag = 1u << bit;
+    const HRESULT hr = D3DCompileFromFile(file.c_str(), nullptr, nullptr, "vs_main", "vs_5_0", flag,
+                                          0, nullptr, nullptr);
+    EXPECT_EQ(hr, (known & flag) ? S_OK : E_INVALIDARG) << "bit " << bit;
+  }
+  EXPECT_EQ(D3DCompileFromFile(file.c_str(), nullptr, nullptr, "vs_main", "vs_5_0", known, 0,
+                               nullptr, nullptr),
+            S_OK);
+}
 
 // The stage a target names has to match the stage the source's entry point is written for.
 TEST_F(CompileFromFile, EachTargetGivesItsStage) {
