@@ -121,7 +121,8 @@ class LogReader {
   // Strips "0:<line>: " and reports the line (0 when there is none).
   static std::string Located(const std::string& rest, uint32_t* line) {
     size_t colon = rest.find(':');
-    if (colon == std::string::npos || rest.find_first_not_of("0123456789") != colon) return rest;
+    if (colon == std::string::npos || colon == 0 || rest.find_first_not_of("0123456789") != colon)
+      return rest;
     char* end = nullptr;
     *line = static_cast<uint32_t>(std::strtoul(rest.c_str() + colon + 1, &end, 10));
     size_t after = static_cast<size_t>(end - rest.c_str());

@@ -74,6 +74,7 @@ void PrepareHlslFrontEnd() {
 HlslModule CompileHlsl(const std::string& source, const std::string& entry, ShaderStage stage) {
   InitializeGlslangOnce();
   const EShLanguage language = Language(stage);
+  // EShMsgEnhanced reports a syntax error once rather than with the errors that follow from it.
   const auto messages = static_cast<EShMessages>(
       EShMsgReadHlsl | EShMsgSpvRules | EShMsgVulkanRules | EShMsgHlslOffsets | EShMsgEnhanced);
   HlslModule module;
