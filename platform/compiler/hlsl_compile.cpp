@@ -7,8 +7,6 @@
 #include "compiler/signature_reflection.h"
 #include "compiler/spirv_legalize.h"
 
-#include <cstring>
-
 namespace plat {
 namespace {
 
