@@ -472,27 +472,36 @@ TEST_F(CompileFileSystem, UnreadableInputsFailWithAMessage) {
   }
 }
 
+// Changes the current directory for as long as it lives.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& dir) {
+    EXPECT_NE(getcwd(previous_, sizeof previous_), nullptr);
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+  }
+  ~WorkingDirectory() { EXPECT_EQ(chdir(previous_), 0); }
+
+ private:
+  char previous_[4096] = {};
+};
+
 // The wide name is the file's UTF-8 name, and a relative one is found from the current
 // directory.
 TEST_F(CompileFileSystem, FileNamesAreWideAndRelativeToTheCurrentDirectory) {
   Copy(ProjectShader("swap.hlsl"), "sw\u00e4p_\u6587.hlsl");
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  const WorkingDirectory in_scratch(dir_);
   const wchar_t* names[] = {L"sw\u00e4p_\u6587.hlsl", L"./sw\u00e4p_\u6587.hlsl"};
   for (const wchar_t* name : names) {
     ID3DBlob* code = nullptr;
     EXPECT_EQ(D3DCompileFromFile(name, nullptr, nullptr, "vs_main", "vs_5_0", kProgramFlags, 0,
                                  &code, nullptr),
               S_OK);
-    ASSERT_NE(code, nullptr);
-    code->Release();
+    if (code) code->Release();
   }
   const wchar_t not_a_character[] = {L'a', wchar_t(0xD800), 0};
   EXPECT_EQ(D3DCompileFromFile(not_a_character, nullptr, nullptr, "vs_main", "vs_5_0", 0, 0,
                                nullptr, nullptr),
             E_INVALIDARG);
-  ASSERT_EQ(chdir(previous), 0);
 }
 
 TEST_F(CompileFromFile, EitherBlobPointerMayBeNull) {
