@@ -66,8 +66,8 @@ TEST_F(ShaderReload, BrokenGeometryStageKeepsThePreviousOneAndReplacesTheOthers)
   Init(render);
   ID3D11GeometryShader* oldGS = render.GS;
   oldGS->AddRef();
-  WriteFile("shader.hlsl",
-            ShaderWith("shader.hlsl", "stream.Append(o);", "stream.Append(o) undefined_name;"));
+  // Only the geometry stage needs its vertex count: the other stages still compile.
+  WriteFile("shader.hlsl", ShaderWith("shader.hlsl", "[maxvertexcount(3)]", ""));
   const std::string out = Reload(render);
   EXPECT_NE(out.find("ERROR : "), std::string::npos) << out;
   EXPECT_NE(out.find("ERROR Render::ResetShader : CreateGeometryShader"), std::string::npos);
