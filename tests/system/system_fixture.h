@@ -14,6 +14,12 @@
 #include "window/Window.h"
 
 class SystemFixture : public testing::Test {
+ public:
+  static std::string ProjectShader(const std::string& name) {
+    std::ifstream in(std::string(SHADERS_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
  protected:
   // The window class is registered once per process, so the window is too.
   static Window& TheWindow() {
@@ -23,11 +29,6 @@ class SystemFixture : public testing::Test {
       return w;
     }();
     return window;
-  }
-
-  static std::string ProjectShader(const std::string& name) {
-    std::ifstream in(std::string(SHADERS_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   // A scratch working directory with the project's shader files, entered for the test.
