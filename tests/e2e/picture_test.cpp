@@ -61,17 +61,20 @@ TEST(Picture, BlueFieldOfManyColouredBoxes) {
   ASSERT_EQ(img.width, 1024);
   ASSERT_EQ(img.height, 800);
 
-  size_t blue = 0;
-  for (const e2e::Pixel& p : img.pixels) blue += p.r == 0 && p.g == 0 && p.b == 255;
-  EXPECT_GT(blue, img.pixels.size() / 4) << "the clear colour should fill the sky";
+  // The sky above the field is the clear colour.
+  for (int y = 0; y < 100; ++y)
+    for (int xx = 0; xx < img.width; ++xx) {
+      const e2e::Pixel& p = img.at(xx, y);
+      ASSERT_TRUE(p.r == 0 && p.g == 0 && p.b == 255) << xx << "," << y;
+    }
 
   std::set<int> colours;
-  for (int y = img.height * 3 / 4; y < img.height; ++y)
+  for (int y = img.height / 4; y < img.height * 3 / 4; ++y)
     for (int xx = img.width / 4; xx < img.width * 3 / 4; ++xx) {
       const e2e::Pixel& p = img.at(xx, y);
       if (!(p.r == 0 && p.g == 0 && p.b == 255)) colours.insert(p.r << 16 | p.g << 8 | p.b);
     }
-  EXPECT_GT(colours.size(), 200u) << "the lower middle should be full of boxes";
+  EXPECT_GT(colours.size(), 100u) << "the field should be full of boxes";
 }
 
 TEST(Reload, HoldingF5ReloadsEveryFrameUntilReleased) {

@@ -99,7 +99,7 @@ TEST_F(ShaderReload, BrokenSwapPixelShaderKeepsThePreviousOne) {
   Init(render);
   ID3D11PixelShader* oldSwapPS = render.SwapPS;
   oldSwapPS->AddRef();
-  WriteFile("swap.hlsl", ShaderWith("swap.hlsl", "return Scene.Sample", "retur Scene.Sample"));
+  WriteFile("swap.hlsl", ShaderWith("swap.hlsl", "float4 ps_main(", "float4 ps_main_renamed("));
   const std::string out = Reload(render);
   EXPECT_NE(out.find("ERROR Pixel Shader\n"), std::string::npos) << out;
   EXPECT_EQ(render.SwapPS, oldSwapPS);
