@@ -102,13 +102,15 @@ TEST(Reload, DeletedSceneFileKeepsTheOldShadersRunning) {
   Program app(x.display(), Program::ProjectShaders());
   ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow)) << app.Errors();
   std::remove((app.dir() + "/shader.hlsl").c_str());
-  app.Key("F5");
-  ASSERT_TRUE(
-      app.WaitForOutput("ERROR Render::ResetShader : Not found file shader.hlsl"
-                        "ERROR Render::ResetShader : CreateGeometryShader"
-                        "ERROR Render::ResetShader : CreatePixelShader======",
-                        kSlow))
-      << app.Output();
+  // Held until the reload shows: a reload happens only while the key is down at a frame's end.
+  app.KeyDown("F5");
+  const bool reloaded = app.WaitForOutput(
+      "ERROR Render::ResetShader : Not found file shader.hlsl"
+      "ERROR Render::ResetShader : CreateGeometryShader"
+      "ERROR Render::ResetShader : CreatePixelShader======",
+      kSlow);
+  app.KeyUp("F5");
+  ASSERT_TRUE(reloaded) << app.Output();
   const size_t before = Count(app.Output(), kFrameLine);
   EXPECT_TRUE(app.WaitForOutput(kFrameLine, kSlow, before + 3)) << "the scene stopped drawing";
   EXPECT_TRUE(app.running());
