@@ -40,6 +40,8 @@ D3D11DeviceContext::D3D11DeviceContext(D3D11Device* device) : device_(device) {
 
 D3D11DeviceContext::~D3D11DeviceContext() {
   ClearState();
+  if (zero_buffer_) glDeleteBuffers(1, &zero_buffer_);
+  if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
 }
 
 // The context is part of its device: without counted references it only lets go of the

@@ -147,12 +147,18 @@ class D3D11DeviceContext final : public Object<ID3D11DeviceContext, Kind::Device
   void ApplyDepthStencil();
   void ApplyRasterizer();
   void ApplyViewports();
-  bool PrepareDraw();
+  void ApplyVertexBuffers();
+  void ApplyPixelResources(const ProgramCache::Program& program);
+  bool PrepareDraw(GLenum* mode);
 
   D3D11Device* device_;
   PipelineBindings bound_;
   GlState gl_;
   FramebufferCache framebuffers_;
+  // Read by elements whose vertex-buffer slot is empty, with stride 0: they see zeros.
+  GLuint zero_buffer_ = 0;
+  // Bound for draws without an input layout, since core GL always needs a vertex array.
+  GLuint empty_vao_ = 0;
 };
 
 }  // namespace plat

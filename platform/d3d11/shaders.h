@@ -55,9 +55,8 @@ using D3D11PixelShader = Shader<ID3D11PixelShader, Kind::PixelShader, ShaderStag
 class ProgramCache {
  public:
   struct Program {
-    GLuint program;
+    GLuint program;  // 0 for stages that do not link
     std::vector<SamplerBinding> samplers;
-    GLint base_vertex_uniform;  // -1 when the program has none
   };
 
   ProgramCache() = default;
