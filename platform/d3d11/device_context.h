@@ -131,8 +131,13 @@ class D3D11DeviceContext final : public Object<ID3D11DeviceContext, Kind::Device
 
   // Drops every binding; the device calls it before it goes.
   void ClearState();
-  // Drops the framebuffers that use a texture that is going away.
-  void ForgetTexture(uint64_t serial);
+  // What the context keeps of GL objects that are going away: framebuffers using a
+  // texture, and what the state shadow knows of each.
+  void ForgetTexture(uint64_t serial, GLuint texture);
+  void ForgetTextureName(GLuint texture) { gl_.TextureDeleted(texture); }
+  void ForgetSampler(GLuint sampler) { gl_.SamplerDeleted(sampler); }
+  void ForgetVertexArray(GLuint vao) { gl_.VertexArrayDeleted(vao); }
+  void ForgetProgram(GLuint program) { gl_.ProgramDeleted(program); }
   // Copies mip 0 of `texture` to the current window's framebuffer, rows flipped for GL's
   // bottom-up window, scaled to width x height.
   void BlitToWindow(D3D11Texture2D* texture, int width, int height);

@@ -100,8 +100,9 @@ void D3D11DeviceContext::GenerateMips(ID3D11ShaderResourceView* view) {
   glGenerateTextureMipmap(srv->gl());
 }
 
-void D3D11DeviceContext::ForgetTexture(uint64_t serial) {
-  framebuffers_.Forget(serial);
+void D3D11DeviceContext::ForgetTexture(uint64_t serial, GLuint texture) {
+  framebuffers_.Forget(serial, [this](GLuint fbo) { gl_.FramebufferDeleted(fbo); });
+  gl_.TextureDeleted(texture);
 }
 
 void D3D11DeviceContext::BlitToWindow(D3D11Texture2D* texture, int width, int height) {

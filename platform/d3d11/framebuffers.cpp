@@ -2,8 +2,6 @@
 // target sets.
 #include "framebuffers.h"
 
-#include <algorithm>
-
 namespace plat {
 
 bool AttachmentSet::Uses(uint64_t serial) const {
@@ -36,15 +34,6 @@ GLuint FramebufferCache::Get(const AttachmentSet& set) {
   }
   entries_.push_back({set, fbo});
   return fbo;
-}
-
-void FramebufferCache::Forget(uint64_t texture_serial) {
-  auto gone = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    if (!e.set.Uses(texture_serial)) return false;
-    glDeleteFramebuffers(1, &e.fbo);
-    return true;
-  });
-  entries_.erase(gone, entries_.end());
 }
 
 }  // namespace plat

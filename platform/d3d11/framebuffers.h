@@ -34,7 +34,20 @@ class FramebufferCache {
   ~FramebufferCache();  // the GL context must be current
 
   GLuint Get(const AttachmentSet& set);
-  void Forget(uint64_t texture_serial);
+  // Deletes the framebuffers that use the texture, telling `deleted` each name.
+  template <class Deleted>
+  void Forget(uint64_t texture_serial, Deleted deleted) {
+    for (size_t i = 0; i < entries_.size();) {
+      if (entries_[i].set.Uses(texture_serial)) {
+        deleted(entries_[i].fbo);
+        glDeleteFramebuffers(1, &entries_[i].fbo);
+        entries_[i] = entries_.back();
+        entries_.pop_back();
+      } else {
+        ++i;
+      }
+    }
+  }
 
  private:
   struct Entry {

@@ -137,4 +137,26 @@ void GlState::Sampler(GLuint unit, GLuint sampler) {
   if (Changed(sampler_[unit], sampler)) glBindSampler(unit, sampler);
 }
 
+void GlState::TextureDeleted(GLuint texture) {
+  for (GLuint& t : texture_)
+    if (t == texture) t = 0;
+}
+
+void GlState::SamplerDeleted(GLuint sampler) {
+  for (GLuint& s : sampler_)
+    if (s == sampler) s = 0;
+}
+
+void GlState::VertexArrayDeleted(GLuint vao) {
+  if (vao_ == vao) vao_ = ~0u;
+}
+
+void GlState::ProgramDeleted(GLuint program) {
+  if (program_ == program) program_ = ~0u;
+}
+
+void GlState::FramebufferDeleted(GLuint fbo) {
+  if (draw_fbo_ == fbo) draw_fbo_ = ~0u;
+}
+
 }  // namespace plat

@@ -40,6 +40,14 @@ class GlState {
   void Texture(GLuint unit, GLuint texture);
   void Sampler(GLuint unit, GLuint sampler);
 
+  // GL unbinds what it deletes, and may hand the name out again: what the shadow knows of
+  // a deleted object has to go with it.
+  void TextureDeleted(GLuint texture);
+  void SamplerDeleted(GLuint sampler);
+  void VertexArrayDeleted(GLuint vao);
+  void ProgramDeleted(GLuint program);
+  void FramebufferDeleted(GLuint fbo);
+
  private:
   // -1 means "not known yet".
   struct Cap {

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "compiler/shader_code.h"
@@ -67,7 +68,8 @@ class ProgramCache {
   // Null when the stages do not link.
   const Program* Get(const D3D11VertexShader* vs, const D3D11GeometryShader* gs,
                      const D3D11PixelShader* ps);
-  void Forget(uint64_t shader_serial);
+  // Deletes the programs that use the shader, telling `deleted` each name.
+  void Forget(uint64_t shader_serial, const std::function<void(GLuint)>& deleted);
 
  private:
   struct Entry {

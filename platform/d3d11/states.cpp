@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "device.h"
+#include "device_context.h"
 
 namespace plat {
 namespace {
@@ -461,6 +462,7 @@ D3D11SamplerState::D3D11SamplerState(D3D11Device* device, const D3D11_SAMPLER_DE
 
 D3D11SamplerState::~D3D11SamplerState() {
   device()->MakeCurrent();
+  device()->context()->ForgetSampler(sampler_);
   glDeleteSamplers(1, &sampler_);
   Forget(device()->states().sampler, this);
 }

@@ -119,7 +119,7 @@ D3D11Texture2D::D3D11Texture2D(D3D11Device* device, const D3D11_TEXTURE2D_DESC& 
 
 D3D11Texture2D::~D3D11Texture2D() {
   device()->MakeCurrent();
-  device()->context()->ForgetTexture(serial_);
+  device()->context()->ForgetTexture(serial_, texture_);
   glDeleteTextures(1, &texture_);
 }
 

@@ -4,6 +4,7 @@
 #include "views.h"
 
 #include "device.h"
+#include "device_context.h"
 #include "resources.h"
 
 namespace plat {
@@ -211,6 +212,7 @@ D3D11ShaderResourceView::D3D11ShaderResourceView(D3D11Device* device, D3D11Textu
 D3D11ShaderResourceView::~D3D11ShaderResourceView() {
   if (view_) {
     device()->MakeCurrent();
+    device()->context()->ForgetTextureName(view_);
     glDeleteTextures(1, &view_);
   }
   HoldInternal(texture_, static_cast<D3D11Texture2D*>(nullptr));

@@ -215,6 +215,28 @@ TEST_F(Device, EveryChildHoldsTheDeviceUntilItGoes) {
   EXPECT_EQ(RefCount(device_.Get()), 2u);
 }
 
+TEST_F(Device, TwoDevicesEachWorkInTheirOwnContext) {
+  Com<ID3D11Device> other;
+  Com<ID3D11DeviceContext> other_context;
+  ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
+                              D3D11_SDK_VERSION, other.Put(), nullptr, other_context.Put()),
+            S_OK);
+  D3D11_TEXTURE2D_DESC desc =
+      TextureDesc(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+  Com<ID3D11Texture2D> mine =
+      MakeTexture(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+  Com<ID3D11Texture2D> theirs;
+  ASSERT_EQ(other->CreateTexture2D(&desc, nullptr, theirs.Put()), S_OK);
+  Com<ID3D11RenderTargetView> my_view, their_view;
+  ASSERT_EQ(device_->CreateRenderTargetView(mine.Get(), nullptr, my_view.Put()), S_OK);
+  ASSERT_EQ(other->CreateRenderTargetView(theirs.Get(), nullptr, their_view.Put()), S_OK);
+  const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+  context_->ClearRenderTargetView(my_view.Get(), red);
+  other_context->ClearRenderTargetView(their_view.Get(), blue);
+  EXPECT_EQ(ReadAs<uint32_t>(mine.Get()), std::vector<uint32_t>(16, 0xff0000ff));
+  EXPECT_EQ(ReadAs<uint32_t>(theirs.Get()), std::vector<uint32_t>(16, 0xffff0000));
+}
+
 TEST_F(Device, ObjectsBoundToThePipelineGoWithTheDevice) {
   Com<ID3D11Texture2D> texture =
       MakeTexture(8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
