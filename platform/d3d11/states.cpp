@@ -255,8 +255,8 @@ GlRasterizer ToGl(const D3D11_RASTERIZER_DESC& d) {
   gl.polygon_mode = d.FillMode == D3D11_FILL_WIREFRAME ? GL_LINE : GL_FILL;
   gl.cull = d.CullMode != D3D11_CULL_NONE;
   gl.cull_face = d.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK;
-  // GL judges winding before the upper-left origin mirrors y, so a triangle clockwise on
-  // the platform's screen is clockwise to GL too.
+  // GL keeps its facing under the upper-left origin, and a triangle clockwise on the
+  // platform's screen is clockwise in GL's clip space too.
   gl.front_face = d.FrontCounterClockwise ? GL_CCW : GL_CW;
   gl.depth_bias = static_cast<float>(d.DepthBias);
   gl.slope_bias = d.SlopeScaledDepthBias;
