@@ -2,9 +2,12 @@
 # Installs what is missing, builds everything and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 cmake --preset default >/dev/null
 cmake --build --preset default
+# The 32-bit Windows program from the same source.
+cmake --preset windows >/dev/null
+cmake --build --preset windows
 run_ctest() {
   if [ -n "${DISPLAY:-}" ]; then
     ctest --preset default -j2 "$@"

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs; does nothing when all are present.
+# Usage: install-deps.sh          what building and running the program needs
+#        install-deps.sh --tests  and what the tests and benchmarks need
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libx11-dev
   glslang-dev libspirv-cross-c-shared-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool imagemagick
 )
+if [ "${1:-}" = "--tests" ]; then
+  PACKAGES+=(
+    x11-utils
+    g++-mingw-w64-i686 binutils-mingw-w64-i686
+    # The Windows build runs under Wine in the tests, with 32-bit Mesa for its OpenGL.
+    wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -20,5 +30,6 @@ echo "install-deps: installing ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -17,12 +17,20 @@ namespace plat {
 enum class ShaderStage : uint32_t { Vertex = 0, Geometry = 1, Pixel = 2 };
 
 // System values the layer understands; everything else is a plain semantic.
-enum class SystemValue : uint32_t { None = 0, Position = 1, VertexID = 2, InstanceID = 3, Target = 4 };
+enum class SystemValue : uint32_t {
+  None = 0,
+  Position = 1,
+  VertexID = 2,
+  InstanceID = 3,
+  Target = 4
+};
 
 struct SignatureElement {
-  std::string semantic;  // as written in the source, e.g. "TEXCOORD", "SV_Position"
-  uint32_t index = 0;    // semantic index ("TEXCOORD1" -> 1)
-  uint32_t mask = 0;     // components used, bit 0 = x
+  // e.g. "TEXCOORD", "SV_Position": system values spelled as the platform spells them, other
+  // semantics in capitals (glslang's spelling). Compare case-insensitively, as the platform does.
+  std::string semantic;
+  uint32_t index = 0;  // semantic index ("TEXCOORD1" -> 1)
+  uint32_t mask = 0;   // components declared, bit 0 = x
   SystemValue system = SystemValue::None;
   uint32_t location = 0;  // the SPIR-V Location of the variable (unused for built-ins)
 };
@@ -40,8 +48,9 @@ std::vector<unsigned char> SerializeShaderCode(const ShaderCode& code);
 // Parses and validates blob bytes; false for anything that is not a whole, intact blob.
 bool ParseShaderCode(const void* bytes, size_t size, ShaderCode* out);
 
-// GLSL 4.50 for one stage. Varyings between stages are named after their semantic
-// ("bf_TEXCOORD0"), so stages link by semantic and index rather than by declaration order.
+// GLSL 4.50 for one stage. Varyings between stages are interface blocks named after their
+// semantic ("bf_TEXCOORD0"), so stages link by semantic and index rather than by declaration
+// order.
 // Vertex inputs keep `layout(location = N)` with N the SignatureElement::location; pixel
 // outputs SV_TargetN keep location N.
 struct GlslShader {
@@ -49,6 +58,8 @@ struct GlslShader {
   // Each texture/sampler pair the stage samples with becomes one combined sampler, bound
   // to GL texture unit `unit`; the layer binds SRV slot `texture` and sampler slot `sampler`
   // there before drawing.
+  // A texture only read with Load has no sampler of its own: `sampler` is kNoSampler.
+  static constexpr uint32_t kNoSampler = 0xFFFFFFFFu;
   struct CombinedSampler {
     uint32_t texture;
     uint32_t sampler;

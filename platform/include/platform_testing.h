@@ -89,4 +89,8 @@ void ClearFailures();
 // whole of a buffer into `out`. Returns false when the resource cannot be read.
 bool ReadBack(ID3D11Resource* resource, unsigned subresource, std::vector<unsigned char>* out);
 
+// Every DefWindowProcA call of this thread since the last take, oldest first (time and pt 0);
+// the record is cleared. Shows what a window procedure left to the default handling.
+std::vector<MSG> TakeDefWindowProcCalls();
+
 }  // namespace platform_testing

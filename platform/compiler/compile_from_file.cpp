@@ -1,0 +1,129 @@
+// D3DCompileFromFile: the argument checks, reading the file, compiling it (in a child process,
+// see child_process.h) and handing out the code and message blobs.
+#include <d3dcompiler.h>
+
+#include "common/objects.h"
+#include "compiler/blob.h"
+#include "compiler/child_process.h"
+#include "compiler/hlsl_compile.h"
+#include "compiler/hlsl_front_end.h"
+#include "compiler/source_file.h"
+
+#include <cstring>
+
+namespace plat {
+namespace {
+
+// Optimisation, validation, debug-information and strictness flags change nothing about
+// what the shader does, so they are accepted; any other bit is refused.
+constexpr UINT kKnownFlags = D3DCOMPILE_DEBUG | D3DCOMPILE_SKIP_VALIDATION |
+                             D3DCOMPILE_SKIP_OPTIMIZATION | D3DCOMPILE_PREFER_FLOW_CONTROL |
+                             D3DCOMPILE_ENABLE_STRICTNESS | D3DCOMPILE_OPTIMIZATION_LEVEL2 |
+                             D3DCOMPILE_WARNINGS_ARE_ERRORS;
+
+// Far beyond any real compile; only a compiler stuck in a loop gets there.
+constexpr int kCompileTimeoutSeconds = 120;
+
+bool StageOfTarget(const char* target, ShaderStage* stage) {
+  static const struct {
+    const char* name;
+    ShaderStage stage;
+  } kTargets[] = {{"vs_5_0", ShaderStage::Vertex},
+                  {"gs_5_0", ShaderStage::Geometry},
+                  {"ps_5_0", ShaderStage::Pixel}};
+  for (const auto& t : kTargets)
+    if (std::strcmp(target, t.name) == 0) {
+      *stage = t.stage;
+      return true;
+    }
+  return false;
+}
+
+// Everything but the file itself; an empty string means the arguments are fine.
+std::string CheckArguments(const D3D_SHADER_MACRO* defines, ID3DInclude* include, LPCSTR entry,
+                           LPCSTR target, UINT flags1, UINT flags2, ShaderStage* stage,
+                           HRESULT* hr) {
+  *hr = E_INVALIDARG;
+  if (defines && defines[0].Name) return "preprocessor macros are not supported";
+  if (include == D3D_COMPILE_STANDARD_FILE_INCLUDE) {
+    *hr = E_NOTIMPL;
+    return "the standard file include handler is not supported";
+  }
+  if (include) return "include handlers are not supported";
+  if (!entry) return "no entry point was given";
+  if (!target) return "no target was given";
+  if (!StageOfTarget(target, stage))
+    return std::string("invalid target '") + target + "' (vs_5_0, gs_5_0 and ps_5_0 are supported)";
+  if (flags1 & ~kKnownFlags)
+    return "unsupported compile flags " + std::to_string(flags1 & ~kKnownFlags);
+  if (flags2 != 0) return "Flags2 must be 0";
+  *hr = S_OK;
+  return "";
+}
+
+CompileOutcome CompileInChild(const std::string& file, const std::string& source,
+                              const std::string& entry, ShaderStage stage,
+                              bool warnings_are_errors) {
+  PrepareHlslFrontEnd();
+  std::vector<unsigned char> bytes;
+  std::string failure;
+  CompileOutcome o;
+  const bool ran = RunInChildProcess(
+      [&] {
+        return EncodeOutcome(CompileHlslSource(file, source, entry, stage, warnings_are_errors));
+      },
+      kCompileTimeoutSeconds, &bytes, &failure);
+  if (ran && DecodeOutcome(bytes, &o)) return o;
+  return FailedOutcome(E_FAIL, file, "internal compiler error: " + failure);
+}
+
+CompileOutcome Compile(LPCWSTR file_name, const D3D_SHADER_MACRO* defines, ID3DInclude* include,
+                       LPCSTR entry, LPCSTR target, UINT flags1, UINT flags2) {
+  std::string file;
+  if (!file_name || !WideToUtf8(file_name, &file))
+    return FailedOutcome(E_INVALIDARG, "", "invalid file name");
+  HRESULT hr;
+  ShaderStage stage = ShaderStage::Vertex;
+  std::string why = CheckArguments(defines, include, entry, target, flags1, flags2, &stage, &hr);
+  if (FAILED(hr)) return FailedOutcome(hr, file, why);
+
+  SourceFile source = ReadSourceFile(file);
+  if (FAILED(source.result))
+    return FailedOutcome(source.result, file,
+                         source.problem.empty() ? "" : "cannot open: " + source.problem);
+  return CompileInChild(file, source.text, entry, stage,
+                        (flags1 & D3DCOMPILE_WARNINGS_ARE_ERRORS) != 0);
+}
+
+HRESULT HandOutBlobs(const CompileOutcome& o, ID3DBlob** code, ID3DBlob** messages) {
+  if (code && o.has_code) {
+    *code = MakeBlob(o.code.data(), o.code.size());
+    if (!*code) return E_OUTOFMEMORY;
+  }
+  if (messages && !o.messages.empty()) {
+    // Zero-terminated, so that callers can print the buffer as it is.
+    *messages = MakeBlob(o.messages.c_str(), o.messages.size() + 1);
+    if (!*messages) {
+      if (code && *code) (*code)->Release(), *code = nullptr;
+      return E_OUTOFMEMORY;
+    }
+  }
+  return o.result;
+}
+
+}  // namespace
+}  // namespace plat
+
+extern "C" HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, const D3D_SHADER_MACRO* pDefines,
+                                             ID3DInclude* pInclude, LPCSTR pEntrypoint,
+                                             LPCSTR pTarget, UINT Flags1, UINT Flags2,
+                                             ID3DBlob** ppCode, ID3DBlob** ppErrorMsgs) {
+  if (ppCode) *ppCode = nullptr;
+  if (ppErrorMsgs) *ppErrorMsgs = nullptr;
+  const HRESULT injected = plat::InjectedResult(plat::Call::D3DCompileFromFile);
+  if (FAILED(injected)) return injected;
+  const plat::CompileOutcome o =
+      plat::Compile(pFileName, pDefines, pInclude, pEntrypoint, pTarget, Flags1, Flags2);
+  const HRESULT hr = plat::HandOutBlobs(o, ppCode, ppErrorMsgs);
+  return SUCCEEDED(hr) && injected != S_OK ? injected : hr;
+}

@@ -1,0 +1,248 @@
+// ParseGlslangLog, ParseSpirvLog and FormatMessages. glslang writes
+//   ERROR: 0:<line>: '<token>' : <text>
+// and, after an HLSL syntax error, "(<line>): error at column <n>, HLSL parsing failed."; the
+// columns of the platform's messages come from that line or from finding the token.
+#include "compiler/compiler_messages.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
+namespace plat {
+namespace {
+
+struct KnownText {
+  const char* glslang;  // a substring of glslang's text
+  int code;
+};
+
+// The platform's numbers for the messages that come up most; everything else is X3000.
+constexpr KnownText kCodes[] = {
+    {"Expected", 3000},
+    {"unexpected token", 3000},
+    {"unknown variable", 3004},
+    {"redefinition", 3003},
+    {"no matching overloaded function", 3013},
+    {"not convertible", 3017},
+    {"cannot convert", 3017},
+    {"can't convert", 3017},
+    {"unrecognized attribute", 3554},
+    {"Could not process include directive", 1507},
+};
+
+int CodeFor(const std::string& text) {
+  for (const KnownText& k : kCodes)
+    if (text.find(k.glslang) != std::string::npos) return k.code;
+  return 3000;
+}
+
+bool StartsWith(const std::string& s, const char* prefix, std::string* rest) {
+  size_t n = std::char_traits<char>::length(prefix);
+  if (s.compare(0, n, prefix) != 0) return false;
+  *rest = s.substr(n);
+  return true;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  size_t e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// "(12): error at column 8, HLSL parsing failed." -> line 12, column 8.
+bool ParseFailureColumn(const std::string& line, uint32_t* at_line, uint32_t* column) {
+  const std::string marker = "): error at column ";
+  size_t open = line.find('('), close = line.find(marker);
+  if (open == std::string::npos || close == std::string::npos || close < open) return false;
+  *at_line = static_cast<uint32_t>(std::strtoul(line.c_str() + open + 1, nullptr, 10));
+  *column = static_cast<uint32_t>(std::strtoul(line.c_str() + close + marker.size(), nullptr, 10));
+  return *at_line > 0 && *column > 0;
+}
+
+class LogReader {
+ public:
+  explicit LogReader(const std::string& source) : source_lines_(Lines(source)) {}
+
+  void Read(const std::string& log, std::vector<CompilerMessage>* out) {
+    std::vector<std::string> lines = Lines(log);
+    for (const std::string& line : lines) {
+      uint32_t at_line, column;
+      if (ParseFailureColumn(line, &at_line, &column)) failure_columns_[at_line] = column;
+    }
+    for (const std::string& line : lines) {
+      CompilerMessage m;
+      if (Message(line, &m)) out->push_back(std::move(m));
+    }
+  }
+
+ private:
+  bool Message(const std::string& line, CompilerMessage* m) {
+    std::string rest;
+    if (StartsWith(line, "WARNING: ", &rest)) {
+      m->warning = true;
+    } else if (!StartsWith(line, "ERROR: ", &rest) &&
+               !StartsWith(line, "INTERNAL ERROR: ", &rest) &&
+               !StartsWith(line, "UNIMPLEMENTED: ", &rest)) {
+      return false;
+    }
+    if (IsSummary(rest) || rest.find("Entry point not found") != std::string::npos) return false;
+    rest = Located(rest, &m->line);
+    std::string token;
+    m->text = Body(rest, &token);
+    m->code = CodeFor(m->text);
+    Place(token, m);
+    m->text = Rephrase(m->text, token, *m);
+    return true;
+  }
+
+  static bool IsSummary(const std::string& rest) {
+    return rest.find(" compilation errors.") != std::string::npos ||
+           rest.find(" compilation errors .") != std::string::npos;
+  }
+
+  // Strips "0:<line>: " and reports the line (0 when there is none).
+  static std::string Located(const std::string& rest, uint32_t* line) {
+    size_t colon = rest.find(':');
+    if (colon == std::string::npos || colon == 0 || rest.find_first_not_of("0123456789") != colon)
+      return rest;
+    char* end = nullptr;
+    *line = static_cast<uint32_t>(std::strtoul(rest.c_str() + colon + 1, &end, 10));
+    size_t after = static_cast<size_t>(end - rest.c_str());
+    after = rest.find(':', after);
+    return after == std::string::npos ? std::string() : Trim(rest.substr(after + 1));
+  }
+
+  // "'token' : text" -> text, with the token apart.
+  static std::string Body(const std::string& rest, std::string* token) {
+    size_t sep = rest.find("' : ");
+    if (rest.empty() || rest[0] != '\'' || sep == std::string::npos) return Trim(rest);
+    *token = rest.substr(1, sep - 1);
+    return Trim(rest.substr(sep + 4));
+  }
+
+  // A syntax error is placed at the token the parser stopped on; anything else at its token.
+  void Place(const std::string& token, CompilerMessage* m) const {
+    if (m->line == 0 || m->line > source_lines_.size()) return;
+    const std::string& text = source_lines_[m->line - 1];
+    auto failure = failure_columns_.find(m->line);
+    const bool syntax = m->text == "Expected";
+    if (!syntax && FindToken(text, token, m)) return;
+    if (failure != failure_columns_.end()) TokenEndingAt(text, failure->second, m);
+  }
+
+  static bool FindToken(const std::string& text, const std::string& token, CompilerMessage* m) {
+    if (token.empty()) return false;
+    const bool word = IsWordChar(token[0]);
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 1)) {
+      size_t end = at + token.size();
+      if (word &&
+          ((at > 0 && IsWordChar(text[at - 1])) || (end < text.size() && IsWordChar(text[end]))))
+        continue;
+      m->first_column = static_cast<uint32_t>(at + 1);
+      m->last_column = static_cast<uint32_t>(end);
+      return true;
+    }
+    return false;
+  }
+
+  // glslang's column is that of the last character of the token it stopped on.
+  static void TokenEndingAt(const std::string& text, uint32_t column, CompilerMessage* m) {
+    if (column > text.size()) return;
+    size_t first = column - 1;
+    if (IsWordChar(text[first]))
+      while (first > 0 && IsWordChar(text[first - 1])) --first;
+    m->first_column = static_cast<uint32_t>(first + 1);
+    m->last_column = column;
+  }
+
+  std::string Rephrase(const std::string& text, const std::string& token,
+                       const CompilerMessage& m) const {
+    if (text == "Expected") return SyntaxError(token, m);
+    if (text == "unknown variable") return "undeclared identifier '" + token + "'";
+    if (text == "unexpected token")
+      return token == "<bad token>" ? "syntax error: invalid character"
+                                    : "syntax error: unexpected token '" + token + "'";
+    const std::string header = "for header name: ";
+    size_t name = text.find(header);
+    if (token == "#include" && name != std::string::npos)
+      return "failed to open source file: '" + text.substr(name + header.size()) +
+             "' (no include handler was given)";
+    return token.empty() ? text : "'" + token + "': " + text;
+  }
+
+  std::string SyntaxError(const std::string& expected, const CompilerMessage& m) const {
+    std::string found;
+    if (m.line > 0 && m.line <= source_lines_.size() && failure_columns_.count(m.line)) {
+      const std::string& text = source_lines_[m.line - 1];
+      found = text.substr(m.first_column - 1, m.last_column - m.first_column + 1);
+    }
+    std::string what =
+        !expected.empty() && IsWordChar(expected[0]) ? expected : "'" + expected + "'";
+    if (found.empty()) return "syntax error: expected " + what;
+    return "syntax error: unexpected token '" + found + "', expected " + what;
+  }
+
+  std::vector<std::string> source_lines_;
+  std::map<uint32_t, uint32_t> failure_columns_;
+};
+
+}  // namespace
+
+std::vector<CompilerMessage> ParseGlslangLog(const std::string& log, const std::string& source) {
+  std::vector<CompilerMessage> messages;
+  LogReader(source).Read(log, &messages);
+  return messages;
+}
+
+std::vector<CompilerMessage> ParseSpirvLog(const std::string& log) {
+  std::vector<CompilerMessage> messages;
+  for (const std::string& line : Lines(log)) {
+    if (Trim(line).empty()) continue;
+    CompilerMessage m;
+    std::string rest;
+    m.warning = StartsWith(line, "warning: ", &rest);
+    m.text = m.warning ? rest : Trim(line);
+    messages.push_back(std::move(m));
+  }
+  return messages;
+}
+
+bool HasErrors(const std::vector<CompilerMessage>& messages) {
+  for (const CompilerMessage& m : messages)
+    if (!m.warning) return true;
+  return false;
+}
+
+std::string FormatMessages(const std::vector<CompilerMessage>& messages, const std::string& file,
+                           bool warnings_are_errors) {
+  std::string out;
+  for (const CompilerMessage& m : messages) {
+    out += file;
+    if (m.line > 0)
+      out += "(" + std::to_string(m.line) + "," + std::to_string(m.first_column) + "-" +
+             std::to_string(m.last_column) + ")";
+    out += m.warning && !warnings_are_errors ? ": warning X" : ": error X";
+    out += std::to_string(m.code) + ": " + m.text + "\n";
+  }
+  return out;
+}
+
+}  // namespace plat

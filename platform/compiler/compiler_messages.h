@@ -1,0 +1,34 @@
+// Compiler messages: glslang's log read back, and written out the way the platform's
+// compiler writes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct CompilerMessage {
+  bool warning = false;
+  uint32_t line = 0;  // 0 when the message belongs to no line of the source
+  uint32_t first_column = 1;
+  uint32_t last_column = 1;
+  int code = 3000;
+  std::string text;
+};
+
+// The messages of glslang's log for a compile of the single string `source`. Summary lines
+// and glslang's own missing-entry-point warning (the caller reports that itself) are dropped.
+std::vector<CompilerMessage> ParseGlslangLog(const std::string& log, const std::string& source);
+
+// The messages of glslang's SPIR-V writer; everything but its warnings counts as an error.
+std::vector<CompilerMessage> ParseSpirvLog(const std::string& log);
+
+bool HasErrors(const std::vector<CompilerMessage>& messages);
+
+// "file(line,first-last): error X3000: text", one message per line, each ending in '\n'.
+// With `warnings_are_errors`, warnings are written (and count) as errors.
+std::string FormatMessages(const std::vector<CompilerMessage>& messages, const std::string& file,
+                           bool warnings_are_errors);
+
+}  // namespace plat

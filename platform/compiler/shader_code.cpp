@@ -1,0 +1,169 @@
+// The code-blob container: SerializeShaderCode and ParseShaderCode.
+//
+// Layout, all fields 32-bit little-endian:
+//   header   magic "BFSH", version, stage, total size, CRC-32 of every other byte of the
+//            blob, SPIR-V word count, input count, output count
+//   SPIR-V   the module's words
+//   elements inputs then outputs: index, mask, system value, location, name length, then the
+//            name's bytes padded with zeros to a multiple of four
+#include "compiler/shader_code.h"
+
+namespace plat {
+namespace {
+
+constexpr uint32_t kMagic = 0x48534642;  // "BFSH" read as a little-endian word
+constexpr uint32_t kVersion = 1;
+constexpr size_t kHeaderWords = 8;
+constexpr size_t kHeaderBytes = kHeaderWords * 4;
+constexpr size_t kChecksumOffset = 16;
+constexpr uint32_t kSpirvMagic = 0x07230203;
+// D3D11 has 32 input registers per stage; anything far beyond is not a blob of ours.
+constexpr uint32_t kMaxElements = 128;
+constexpr uint32_t kMaxNameLength = 256;
+
+struct CrcTable {
+  uint32_t entries[256];
+  constexpr CrcTable() : entries() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+      entries[i] = c;
+    }
+  }
+};
+constexpr CrcTable kCrcTable;
+
+uint32_t Crc32(uint32_t crc, const unsigned char* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) crc = (crc >> 8) ^ kCrcTable.entries[(crc ^ bytes[i]) & 0xFF];
+  return crc;
+}
+
+// CRC-32 of the whole blob but its own field, so that no bit anywhere can change unnoticed.
+uint32_t Checksum(const unsigned char* bytes, size_t size) {
+  uint32_t crc = Crc32(0xFFFFFFFFu, bytes, kChecksumOffset);
+  crc = Crc32(crc, bytes + kChecksumOffset + 4, size - kChecksumOffset - 4);
+  return ~crc;
+}
+
+size_t Padded(size_t n) {
+  return (n + 3) & ~size_t(3);
+}
+
+class Writer {
+ public:
+  void Word(uint32_t w) {
+    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<unsigned char>(w >> (8 * i)));
+  }
+  void Name(const std::string& s) {
+    bytes_.insert(bytes_.end(), s.begin(), s.end());
+    bytes_.resize(Padded(bytes_.size()), 0);
+  }
+  void Patch(size_t word_index, uint32_t w) {
+    for (int i = 0; i < 4; ++i)
+      bytes_[word_index * 4 + i] = static_cast<unsigned char>(w >> (8 * i));
+  }
+  std::vector<unsigned char>& bytes() { return bytes_; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+};
+
+class Reader {
+ public:
+  Reader(const unsigned char* bytes, size_t size) : p_(bytes), end_(bytes + size) {}
+  bool Word(uint32_t* w) {
+    if (end_ - p_ < 4) return false;
+    *w = uint32_t(p_[0]) | uint32_t(p_[1]) << 8 | uint32_t(p_[2]) << 16 | uint32_t(p_[3]) << 24;
+    p_ += 4;
+    return true;
+  }
+  // Names are identifiers; the padding after them must be zero so that no byte goes unchecked.
+  bool Name(uint32_t length, std::string* s) {
+    size_t padded = Padded(length);
+    if (length == 0 || length > kMaxNameLength || size_t(end_ - p_) < padded) return false;
+    for (uint32_t i = 0; i < length; ++i) {
+      unsigned char c = p_[i];
+      if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+        return false;
+    }
+    for (size_t i = length; i < padded; ++i)
+      if (p_[i] != 0) return false;
+    s->assign(reinterpret_cast<const char*>(p_), length);
+    p_ += padded;
+    return true;
+  }
+  bool AtEnd() const { return p_ == end_; }
+
+ private:
+  const unsigned char* p_;
+  const unsigned char* end_;
+};
+
+void WriteElements(Writer* w, const std::vector<SignatureElement>& elements) {
+  for (const SignatureElement& e : elements) {
+    w->Word(e.index);
+    w->Word(e.mask);
+    w->Word(static_cast<uint32_t>(e.system));
+    w->Word(e.location);
+    w->Word(static_cast<uint32_t>(e.semantic.size()));
+    w->Name(e.semantic);
+  }
+}
+
+bool ReadElements(Reader* r, uint32_t count, std::vector<SignatureElement>* out) {
+  out->resize(count);
+  for (SignatureElement& e : *out) {
+    uint32_t system = 0, length = 0;
+    if (!r->Word(&e.index) || !r->Word(&e.mask) || !r->Word(&system) || !r->Word(&e.location) ||
+        !r->Word(&length) || !r->Name(length, &e.semantic))
+      return false;
+    if (e.mask == 0 || e.mask > 0xF || system > uint32_t(SystemValue::Target)) return false;
+    e.system = static_cast<SystemValue>(system);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<unsigned char> SerializeShaderCode(const ShaderCode& code) {
+  Writer w;
+  for (uint32_t word :
+       {kMagic, kVersion, static_cast<uint32_t>(code.stage), 0u, 0u,
+        static_cast<uint32_t>(code.spirv.size()), static_cast<uint32_t>(code.inputs.size()),
+        static_cast<uint32_t>(code.outputs.size())})
+    w.Word(word);
+  for (uint32_t word : code.spirv) w.Word(word);
+  WriteElements(&w, code.inputs);
+  WriteElements(&w, code.outputs);
+  std::vector<unsigned char>& bytes = w.bytes();
+  w.Patch(3, static_cast<uint32_t>(bytes.size()));
+  w.Patch(kChecksumOffset / 4, Checksum(bytes.data(), bytes.size()));
+  return std::move(bytes);
+}
+
+bool ParseShaderCode(const void* bytes, size_t size, ShaderCode* out) {
+  if (!bytes || size < kHeaderBytes || size % 4 != 0) return false;
+  const auto* data = static_cast<const unsigned char*>(bytes);
+  Reader r(data, size);
+  uint32_t h[kHeaderWords];
+  for (uint32_t& word : h) r.Word(&word);
+  const uint32_t magic = h[0], version = h[1], stage = h[2], total = h[3], crc = h[4];
+  const uint32_t words = h[5], inputs = h[6], outputs = h[7];
+  if (magic != kMagic || version != kVersion || stage > uint32_t(ShaderStage::Pixel)) return false;
+  if (total != size || crc != Checksum(data, size)) return false;
+  if (words < 5 || words > (size - kHeaderBytes) / 4) return false;
+  if (inputs > kMaxElements || outputs > kMaxElements) return false;
+
+  ShaderCode code;
+  code.stage = static_cast<ShaderStage>(stage);
+  code.spirv.resize(words);
+  for (uint32_t& word : code.spirv) r.Word(&word);
+  if (code.spirv[0] != kSpirvMagic) return false;
+  if (!ReadElements(&r, inputs, &code.inputs) || !ReadElements(&r, outputs, &code.outputs) ||
+      !r.AtEnd())
+    return false;
+  if (out) *out = std::move(code);
+  return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,44 @@
+// LegalizeSpirv on SPIRV-Tools. The optimisation levels of D3DCompileFromFile do not reach
+// here: the GL driver optimises the translated GLSL anyway, so legalisation alone runs.
+#include "compiler/spirv_legalize.h"
+
+#include <spirv-tools/libspirv.hpp>
+#include <spirv-tools/optimizer.hpp>
+
+namespace plat {
+namespace {
+
+constexpr spv_target_env kTarget = SPV_ENV_VULKAN_1_0;
+
+spvtools::MessageConsumer Collect(std::string* error) {
+  return
+      [error](spv_message_level_t level, const char*, const spv_position_t&, const char* message) {
+        if (level > SPV_MSG_ERROR) return;
+        if (!error->empty()) *error += "; ";
+        *error += message;
+      };
+}
+
+}  // namespace
+
+bool LegalizeSpirv(std::vector<uint32_t>* spirv, std::string* error) {
+  error->clear();
+  spvtools::Optimizer optimizer(kTarget);
+  optimizer.SetMessageConsumer(Collect(error));
+  optimizer.RegisterLegalizationPasses();
+  std::vector<uint32_t> legal;
+  if (!optimizer.Run(spirv->data(), spirv->size(), &legal)) {
+    if (error->empty()) *error = "SPIR-V legalisation failed";
+    return false;
+  }
+  spvtools::SpirvTools tools(kTarget);
+  tools.SetMessageConsumer(Collect(error));
+  if (!tools.Validate(legal)) {
+    if (error->empty()) *error = "SPIR-V validation failed";
+    return false;
+  }
+  *spirv = std::move(legal);
+  return true;
+}
+
+}  // namespace plat

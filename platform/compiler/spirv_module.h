@@ -1,0 +1,63 @@
+// A SPIR-V module held as a list of instructions, for small rewriting passes: new ids, the
+// types and constants a pass needs (reused when the module has them), and new instructions
+// written into their proper sections when the module is put back together.
+#pragma once
+
+#include <spirv_cross/spirv.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct SpirvInstruction {
+  std::vector<uint32_t> words;  // the whole instruction; empty once erased
+
+  spv::Op op() const { return static_cast<spv::Op>(words[0] & 0xFFFF); }
+  // The i-th word after the one holding the opcode.
+  uint32_t operand(size_t i) const { return i + 1 < words.size() ? words[i + 1] : 0; }
+  size_t operands() const { return words.size() - 1; }
+};
+
+SpirvInstruction MakeInstruction(spv::Op op, std::vector<uint32_t> operands);
+// An instruction whose last operand is a literal string.
+SpirvInstruction MakeInstruction(spv::Op op, std::vector<uint32_t> operands,
+                                 const std::string& text);
+
+class SpirvModule {
+ public:
+  bool Parse(const std::vector<uint32_t>& words);
+  std::vector<uint32_t> Write() const;
+
+  // In module order, functions last; erase one by clearing its words.
+  std::vector<SpirvInstruction>& instructions() { return instructions_; }
+  size_t FirstFunction() const;
+  uint32_t NewId() { return header_[3]++; }
+
+  // The type or constant `id` when its opcode is `op`, else null.
+  const SpirvInstruction* Definition(uint32_t id, spv::Op op) const;
+
+  void AddName(SpirvInstruction inst) { names_.push_back(std::move(inst)); }
+  void AddDecoration(SpirvInstruction inst) { decorations_.push_back(std::move(inst)); }
+  // A type, constant or global variable, declared after everything the module declares.
+  void AddGlobal(SpirvInstruction inst);
+
+  uint32_t IntConstant(uint32_t value);
+  uint32_t NullConstant(uint32_t type);
+  uint32_t PointerType(spv::StorageClass storage, uint32_t type);
+  uint32_t VectorType(uint32_t component, uint32_t count);
+
+ private:
+  uint32_t Find(spv::Op op, const std::vector<uint32_t>& operands_after_id) const;
+  void Remember(const SpirvInstruction& inst);
+
+  std::vector<uint32_t> header_;
+  std::vector<SpirvInstruction> instructions_;
+  std::vector<SpirvInstruction> names_, decorations_, globals_;
+  std::map<uint32_t, SpirvInstruction> definitions_;
+  uint32_t int_type_ = 0;
+};
+
+}  // namespace plat

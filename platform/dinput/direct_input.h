@@ -1,0 +1,43 @@
+// The DirectInput object: IDirectInput8A on SDL's joystick subsystem.
+#pragma once
+
+#include <dinput.h>
+
+#include "common/objects.h"
+
+namespace plat {
+
+class DirectInput final : public Object<IDirectInput8A, Kind::DirectInput> {
+ public:
+  // Starts SDL's joystick and game-controller subsystems for as long as the object lives.
+  static HRESULT Create(DirectInput** out);
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+
+  HRESULT STDMETHODCALLTYPE CreateDevice(REFGUID rguid, LPDIRECTINPUTDEVICE8A* out,
+                                         LPUNKNOWN outer) override;
+  HRESULT STDMETHODCALLTYPE EnumDevices(DWORD dev_type, LPDIENUMDEVICESCALLBACKA callback,
+                                        LPVOID ref, DWORD flags) override;
+
+  HRESULT STDMETHODCALLTYPE GetDeviceStatus(REFGUID) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RunControlPanel(HWND, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Initialize(HINSTANCE, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE FindDevice(REFGUID, LPCSTR, GUID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA,
+                                                   LPDIENUMDEVICESBYSEMANTICSCBA, LPVOID,
+                                                   DWORD) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK,
+                                             LPDICONFIGUREDEVICESPARAMSA, DWORD, LPVOID) override {
+    return E_NOTIMPL;
+  }
+
+ private:
+  DirectInput() = default;
+  ~DirectInput() override;
+
+  HRESULT CreateDeviceNow(REFGUID rguid, LPDIRECTINPUTDEVICE8A* out, LPUNKNOWN outer);
+};
+
+}  // namespace plat

@@ -1,0 +1,64 @@
+// Implements DefWindowProcA (the closing chain and the window commands the program can meet)
+// and platform_testing::TakeDefWindowProcCalls, which records what reached it.
+#include <platform_testing.h>
+#include <windows.h>
+
+#include <SDL.h>
+
+#include <utility>
+#include <vector>
+
+#include "win32/window_records.h"
+
+namespace {
+
+constexpr LPARAM kAltDownBit = LPARAM{1} << 29;
+
+thread_local std::vector<MSG> t_calls;
+
+LRESULT SystemCommand(HWND hwnd, WPARAM command) {
+  plat::WindowRecord* window = plat::FindWindowRecord(hwnd);
+  if (!window) return 0;
+  // The low four bits are the platform's own.
+  switch (command & 0xFFF0) {
+    case SC_CLOSE:
+      SendMessageA(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case SC_MINIMIZE:
+      SDL_MinimizeWindow(window->sdl);
+      break;
+    case SC_MAXIMIZE:
+      SDL_MaximizeWindow(window->sdl);
+      break;
+    case SC_RESTORE:
+      SDL_RestoreWindow(window->sdl);
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  t_calls.push_back({hWnd, Msg, wParam, lParam, 0, {}});
+  switch (Msg) {
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      return SystemCommand(hWnd, wParam);
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && (lParam & kAltDownBit) != 0)
+        SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+  }
+  return 0;
+}
+
+namespace platform_testing {
+
+std::vector<MSG> TakeDefWindowProcCalls() {
+  return std::exchange(t_calls, {});
+}
+
+}  // namespace platform_testing

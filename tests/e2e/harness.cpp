@@ -1,0 +1,273 @@
+#include "harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Pause() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+// Opens the test's X server for one query.
+struct Connection {
+  explicit Connection(const std::string& display) : dpy(XOpenDisplay(display.c_str())) {
+    if (!dpy) throw std::runtime_error("cannot open display " + display);
+  }
+  ~Connection() { XCloseDisplay(dpy); }
+  Display* dpy;
+};
+
+}  // namespace
+
+XServer::XServer() {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[32] = {};
+  ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
+  close(fds[0]);
+  if (n <= 0) throw std::runtime_error("Xvfb did not start");
+  display_ = ":" + std::string(buf, strcspn(buf, "\n"));
+}
+
+XServer::~XServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+Program::Program(const std::string& display, const std::map<std::string, std::string>& files,
+                 const std::map<std::string, std::string>& env,
+                 const std::vector<std::string>& command)
+    : display_(display) {
+  char tmpl[] = "/tmp/boxfield-e2e-XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+  dir_ = tmpl;
+  for (const auto& [name, content] : files) std::ofstream(dir_ + "/" + name) << content;
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(126);
+    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (display_.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+}
+
+Program::~Program() {
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  std::string cmd = "rm -rf '" + dir_ + "'";
+  if (std::getenv("BOXFIELD_E2E_KEEP") == nullptr) std::system(cmd.c_str());
+}
+
+std::map<std::string, std::string> Program::ProjectShaders() {
+  return {{"shader.hlsl", ReadFile(std::string(SHADERS_DIR) + "/shader.hlsl")},
+          {"swap.hlsl", ReadFile(std::string(SHADERS_DIR) + "/swap.hlsl")}};
+}
+
+std::string Program::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Program::Output() const {
+  return ReadFile(dir_ + "/stdout.txt");
+}
+std::string Program::Errors() const {
+  return ReadFile(dir_ + "/stderr.txt");
+}
+
+bool Program::WaitForOutput(const std::string& needle, double seconds, size_t count) const {
+  const auto start = Clock::now();
+  do {
+    if (Count(Output(), needle) >= count) return true;
+    Pause();
+  } while (Since(start) < seconds);
+  return false;
+}
+
+bool Program::running() {
+  if (pid_ <= 0) return false;
+  pid_t r = waitpid(pid_, &status_, WNOHANG);
+  if (r == pid_) {
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
+int Program::WaitForExit(double seconds) {
+  const auto start = Clock::now();
+  while (running()) {
+    if (Since(start) > seconds) return -1;
+    Pause();
+  }
+  if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+  return 128 + WTERMSIG(status_);
+}
+
+unsigned long Program::FindWindow(double seconds) {
+  const auto start = Clock::now();
+  while (window_ == 0 && Since(start) < seconds) {
+    std::string ids = Run("DISPLAY=" + display_ + " xdotool search --name '^aaaaaa$' 2>/dev/null");
+    window_ = std::strtoul(ids.c_str(), nullptr, 10);
+    if (window_ == 0) Pause();
+  }
+  return window_;
+}
+
+void Program::Xdotool(const std::string& args) {
+  std::string cmd = "DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1";
+  std::system(cmd.c_str());
+}
+
+void Program::Key(const std::string& keysym) {
+  Xdotool("windowfocus --sync " + std::to_string(FindWindow()) + " key " + keysym);
+}
+
+void Program::KeyDown(const std::string& keysym) {
+  Xdotool("windowfocus --sync " + std::to_string(FindWindow()) + " keydown " + keysym);
+}
+
+void Program::KeyUp(const std::string& keysym) {
+  Xdotool("windowfocus --sync " + std::to_string(FindWindow()) + " keyup " + keysym);
+}
+
+void Program::RequestClose() {
+  Connection c(display_);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = FindWindow();
+  ev.xclient.message_type = XInternAtom(c.dpy, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(c.dpy, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(c.dpy, ev.xclient.window, False, NoEventMask, &ev);
+  XFlush(c.dpy);
+}
+
+Geometry Program::WindowGeometry() {
+  Connection c(display_);
+  XWindowAttributes attrs{};
+  XGetWindowAttributes(c.dpy, FindWindow(), &attrs);
+  Window child;
+  Geometry g;
+  XTranslateCoordinates(c.dpy, FindWindow(), DefaultRootWindow(c.dpy), 0, 0, &g.x, &g.y, &child);
+  g.width = attrs.width;
+  g.height = attrs.height;
+  return g;
+}
+
+std::string Program::WindowTitle() {
+  Connection c(display_);
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(c.dpy, FindWindow(), &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
+Image Program::Screenshot() {
+  Connection c(display_);
+  const Geometry g = WindowGeometry();
+  Image img;
+  XImage* x = XGetImage(c.dpy, FindWindow(), 0, 0, g.width, g.height, AllPlanes, ZPixmap);
+  if (!x) return img;
+  img.width = g.width;
+  img.height = g.height;
+  img.pixels.resize(static_cast<size_t>(g.width) * g.height);
+  for (int y = 0; y < g.height; ++y)
+    for (int xx = 0; xx < g.width; ++xx) {
+      unsigned long p = XGetPixel(x, xx, y);
+      img.pixels[static_cast<size_t>(y) * g.width + xx] = {
+          static_cast<unsigned char>((p & x->red_mask) >> 16),
+          static_cast<unsigned char>((p & x->green_mask) >> 8),
+          static_cast<unsigned char>(p & x->blue_mask)};
+    }
+  XDestroyImage(x);
+  return img;
+}
+
+std::string Program::XWinInfo() {
+  return Run("DISPLAY=" + display_ + " xwininfo -id " + std::to_string(FindWindow()));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  std::string line;
+  while (std::getline(ss, line)) lines.push_back(line);
+  return lines;
+}
+
+size_t Count(const std::string& text, const std::string& needle) {
+  size_t n = 0;
+  for (size_t pos = text.find(needle); pos != std::string::npos;
+       pos = text.find(needle, pos + needle.size()))
+    ++n;
+  return n;
+}
+
+}  // namespace e2e

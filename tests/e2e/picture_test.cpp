@@ -1,0 +1,145 @@
+// The whole program as a user sees it: its start-up transcript, the picture in its window,
+// the per-frame console line, and shader files that go missing or are reloaded with F5.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::Count;
+using e2e::Program;
+using e2e::XServer;
+
+const char kFrameLine[] = "Debug : vRectBatch -> 18769\n";
+const double kSlow = 60;  // llvmpipe on a shared two-core machine
+
+long ResidentKiB(const Program& app) {
+  std::ifstream status("/proc/" + std::to_string(app.pid()) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+TEST(Picture, StartUpTranscriptThenOneLinePerFrame) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders());
+  ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow, 3)) << app.Output() << app.Errors();
+  const std::string out = app.Output();
+
+  const std::string hex = "[0-9A-F]{8,16}";
+  std::string line = "[A-Za-z.]+ *= [0-9x A-F]+\n";
+  std::string report = "={54}\n(?:" + line + "){19}={54}\n\n";
+  const std::regex startup("dxgi       :" + hex + "\nadapter    :" + hex + "\ndxgiFactory:" + hex +
+                           "\n\\[Render::ResetShader\\]\n(" + report + ")(" + report +
+                           ")Input::Init S_OK intiialize \n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, startup)) << out.substr(0, 2000);
+  EXPECT_EQ(m.position(0), 0);
+  EXPECT_EQ(m[1].str(), m[2].str());
+
+  // After start-up, every line is the frame's count; readings start over it with "\r".
+  const std::string frames = out.substr(m.length(0));
+  for (const std::string& l : e2e::Lines(frames)) {
+    const size_t cr = l.rfind('\r');
+    const std::string tail = cr == std::string::npos ? l : l.substr(cr + 1);
+    EXPECT_TRUE(tail.empty() || tail + "\n" == kFrameLine) << "[" << l << "]";
+  }
+}
+
+TEST(Picture, BlueFieldOfManyColouredBoxes) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders());
+  ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow, 3)) << app.Errors();
+  const e2e::Image img = app.Screenshot();
+  ASSERT_EQ(img.width, 1024);
+  ASSERT_EQ(img.height, 800);
+
+  size_t blue = 0;
+  for (const e2e::Pixel& p : img.pixels) blue += p.r == 0 && p.g == 0 && p.b == 255;
+  EXPECT_GT(blue, img.pixels.size() / 4) << "the clear colour should fill the sky";
+
+  std::set<int> colours;
+  for (int y = img.height * 3 / 4; y < img.height; ++y)
+    for (int xx = img.width / 4; xx < img.width * 3 / 4; ++xx) {
+      const e2e::Pixel& p = img.at(xx, y);
+      if (!(p.r == 0 && p.g == 0 && p.b == 255)) colours.insert(p.r << 16 | p.g << 8 | p.b);
+    }
+  EXPECT_GT(colours.size(), 200u) << "the lower middle should be full of boxes";
+}
+
+TEST(Reload, HoldingF5ReloadsEveryFrameUntilReleased) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders(), {{"BOXFIELD_REPORT_LIVE", "1"}});
+  ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow)) << app.Errors();
+  app.KeyDown("F5");
+  ASSERT_TRUE(app.WaitForOutput("[Render::ResetShader]\n", kSlow, 4));
+  app.KeyUp("F5");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::string held = app.Output();
+  const size_t banners = Count(held, "[Render::ResetShader]\n");
+  // Each reload prints the banner and one report, and follows a frame.
+  EXPECT_EQ(Count(held, "MSAA.Quality = 0\n"), banners + 1);
+  ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow, Count(held, kFrameLine) + 3));
+  EXPECT_EQ(Count(app.Output(), "[Render::ResetShader]\n"), banners) << "released F5 reloads";
+  app.Key("Escape");
+  ASSERT_EQ(app.WaitForExit(kSlow), 0);
+  EXPECT_NE(app.Errors().find("platform: live objects at exit: 0\n"), std::string::npos)
+      << app.Errors();
+}
+
+TEST(Reload, DeletedSceneFileKeepsTheOldShadersRunning) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders());
+  ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow)) << app.Errors();
+  std::remove((app.dir() + "/shader.hlsl").c_str());
+  app.Key("F5");
+  ASSERT_TRUE(
+      app.WaitForOutput("ERROR Render::ResetShader : Not found file shader.hlsl"
+                        "ERROR Render::ResetShader : CreateGeometryShader"
+                        "ERROR Render::ResetShader : CreatePixelShader======",
+                        kSlow))
+      << app.Output();
+  const size_t before = Count(app.Output(), kFrameLine);
+  EXPECT_TRUE(app.WaitForOutput(kFrameLine, kSlow, before + 3)) << "the scene stopped drawing";
+  EXPECT_TRUE(app.running());
+}
+
+TEST(Reload, NoSceneFileAtStartUpDrawsNothingAndHoldsItsMemory) {
+  XServer x;
+  auto files = Program::ProjectShaders();
+  files.erase("shader.hlsl");
+  Program app(x.display(), files);
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", kSlow)) << app.Errors();
+  const long early = ResidentKiB(app);
+  // Let a few hundred frames go by; each would queue 1.2 MB of boxes if they piled up.
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", kSlow, 6));
+  const long late = ResidentKiB(app);
+  const std::string out = app.Output();
+  EXPECT_NE(out.find("[Render::ResetShader]\nERROR Render::ResetShader : Not found file "
+                     "shader.hlslERROR Render::ResetShader : CreateGeometryShaderERROR "
+                     "Render::ResetShader : CreatePixelShader======"),
+            std::string::npos)
+      << out.substr(0, 1500);
+  EXPECT_EQ(out.find("Debug : vRectBatch"), std::string::npos);
+  EXPECT_LT(late - early, 8 * 1024) << early << " KiB then " << late << " KiB";
+}
+
+TEST(Reload, NoSwapFileAtStartUpSaysSoAndKeepsRunning) {
+  XServer x;
+  auto files = Program::ProjectShaders();
+  files.erase("swap.hlsl");
+  Program app(x.display(), files);
+  ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow, 2)) << app.Output() << app.Errors();
+  EXPECT_NE(app.Output().find("ERROR Render::InitBackSwap : Not found file swap.hlsl"),
+            std::string::npos);
+  EXPECT_TRUE(app.running());
+}
+
+}  // namespace

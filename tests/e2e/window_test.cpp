@@ -1,0 +1,67 @@
+// The program's window and main loop, driven from outside: geometry, the frame-rate reading,
+// and the three ways a run ends.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::XServer;
+
+TEST(Window, IsTitledAndSizedAtTheTopLeft) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders());
+  ASSERT_NE(app.FindWindow(), 0u) << app.Errors();
+  EXPECT_EQ(app.WindowTitle(), "aaaaaa");
+  const e2e::Geometry g = app.WindowGeometry();
+  EXPECT_EQ(g.width, 1024);
+  EXPECT_EQ(g.height, 800);
+  const std::string info = app.XWinInfo();
+  EXPECT_NE(info.find("Absolute upper-left X:  0\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Absolute upper-left Y:  0\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Width: 1024\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 800\n"), std::string::npos) << info;
+}
+
+TEST(MainLoop, PrintsAFrameRateReadingOverItsOwnLine) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders());
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", 3.0)) << app.Output() << app.Errors();
+}
+
+TEST(MainLoop, EscapeEndsTheRunWithExitCodeZero) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders());
+  ASSERT_NE(app.FindWindow(), 0u);
+  app.Key("Escape");
+  EXPECT_EQ(app.WaitForExit(10), 0) << app.Errors();
+}
+
+TEST(MainLoop, WindowManagerCloseEndsTheRunWithExitCodeZero) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders());
+  ASSERT_NE(app.FindWindow(), 0u);
+  app.RequestClose();
+  EXPECT_EQ(app.WaitForExit(10), 0) << app.Errors();
+}
+
+TEST(MainLoop, WithoutADisplayItSaysSoAndExitsWithOne) {
+  Program app("", Program::ProjectShaders());
+  EXPECT_EQ(app.WaitForExit(10), 1);
+  EXPECT_NE(app.Errors().find("boxfield: cannot create the main window"), std::string::npos)
+      << app.Errors();
+  EXPECT_EQ(app.Output(), "");
+}
+
+TEST(MainLoop, ReleasesEveryPlatformObjectBeforeExit) {
+  XServer x;
+  Program app(x.display(), Program::ProjectShaders(), {{"BOXFIELD_REPORT_LIVE", "1"}});
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", 5.0)) << app.Errors();
+  app.Key("Escape");
+  ASSERT_EQ(app.WaitForExit(10), 0);
+  EXPECT_NE(app.Errors().find("platform: live objects at exit: 0\n"), std::string::npos)
+      << app.Errors();
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The 32-bit Windows build of the same source, run under Wine on the test's X server: the
+// real platform's Direct3D, DXGI, compiler and DirectInput (as Wine provides them) behind
+// the program's own code.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::XServer;
+
+// One prefix for the test run, made on first use (wineboot takes a few seconds).
+std::string WinePrefix() {
+  const std::string prefix = std::string(BOXFIELD_BUILD_DIR) + "/wine-prefix";
+  if (access((prefix + "/system.reg").c_str(), F_OK) != 0) {
+    const std::string cmd =
+        "WINEPREFIX='" + prefix + "' WINEDEBUG=-all wineboot -i >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+  return prefix;
+}
+
+TEST(Windows, SameProgramRunsUnderWine) {
+  XServer x;
+  const std::string prefix = WinePrefix();
+  Program app(x.display(), Program::ProjectShaders(),
+              {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}}, {"wine", BOXFIELD_WINDOWS_EXE});
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", 90)) << app.Output() << app.Errors();
+  const std::string out = app.Output();
+
+  // Eight-digit pointers exactly, as a 32-bit program prints them.
+  const std::string hex = "[0-9A-F]{8}";
+  const std::regex dxgi("^dxgi       :" + hex + "\nadapter    :" + hex + "\ndxgiFactory:" + hex +
+                        "\n\\[Render::ResetShader\\]\n");
+  EXPECT_TRUE(std::regex_search(out, dxgi)) << out.substr(0, 600);
+  const std::regex handle(
+      "\n(dev|ctx|chain|RTV|DTex|DSS|DSV|BS|SState|VInstBuf|BackTex|"
+      "BackRTV|BackSRV) +=  ?0x(" +
+      hex + ")\n");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), handle); it != std::sregex_iterator();
+       ++it)
+    EXPECT_NE((*it)[2].str(), "00000000") << (*it)[1].str();
+  EXPECT_EQ(
+      e2e::Count(out,
+                 "MSAA.Quality = 0\n======================================================\n\n"),
+      2u);
+  // The pass's shaders are within what every compiler accepts.
+  EXPECT_EQ(out.find("ERROR Render::InitBackSwap"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ERROR Pixel Shader"), std::string::npos);
+  EXPECT_NE(out.find("Input::Init S_OK intiialize \n"), std::string::npos);
+  // Boxes are counted only when the scene's geometry stage compiled there.
+  if (out.find("ERROR Render::ResetShader : CreateGeometryShader") != std::string::npos)
+    EXPECT_EQ(out.find("Debug : vRectBatch"), std::string::npos);
+
+  // The window shows the clear colour (or the scene) in its client area.
+  const e2e::Image img = app.Screenshot();
+  ASSERT_EQ(img.width, 1024);
+  ASSERT_EQ(img.height, 800);
+  const e2e::Pixel& centre = img.at(512, 100);
+  EXPECT_EQ(centre.b, 255);
+  EXPECT_EQ(centre.r, 0);
+
+  app.Key("Escape");
+  EXPECT_EQ(app.WaitForExit(60), 0) << app.Errors();
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "compile_helpers.h"
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace compiler_test {
+namespace {
+
+EShLanguage Language(plat::ShaderStage stage) {
+  switch (stage) {
+    case plat::ShaderStage::Vertex:
+      return EShLangVertex;
+    case plat::ShaderStage::Geometry:
+      return EShLangGeometry;
+    case plat::ShaderStage::Pixel:
+      break;
+  }
+  return EShLangFragment;
+}
+
+std::unique_ptr<glslang::TShader> ParseGlsl(const std::string& source, plat::ShaderStage stage,
+                                            std::string* log) {
+  static const bool initialized = glslang::InitializeProcess();
+  (void)initialized;
+  auto shader = std::make_unique<glslang::TShader>(Language(stage));
+  const char* text = source.c_str();
+  shader->setStrings(&text, 1);
+  if (!shader->parse(GetDefaultResources(), 450, ECoreProfile, false, false, EShMsgDefault)) {
+    *log += shader->getInfoLog();
+    return nullptr;
+  }
+  return shader;
+}
+
+std::string Take(ID3DBlob* blob, std::vector<unsigned char>* bytes) {
+  const auto* p = static_cast<const unsigned char*>(blob->GetBufferPointer());
+  bytes->assign(p, p + blob->GetBufferSize());
+  blob->Release();
+  return std::string(reinterpret_cast<const char*>(bytes->data()),
+                     strnlen(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+}  // namespace
+
+std::wstring Wide(const std::string& s) {
+  return std::wstring(s.begin(), s.end());
+}
+
+std::string Fixture(const std::string& name) {
+  return FIXTURES_DIR "/compiler/" + name;
+}
+
+std::string ProjectShader(const std::string& name) {
+  return FIXTURES_DIR "/../../../shaders/" + name;
+}
+
+CompileResult CompileFile(const std::string& path, const char* entry, const char* target,
+                          UINT flags1) {
+  CompileResult r;
+  ID3DBlob* code = nullptr;
+  ID3DBlob* messages = nullptr;
+  r.hr = D3DCompileFromFile(Wide(path).c_str(), nullptr, nullptr, entry, target, flags1, 0, &code,
+                            &messages);
+  r.has_code = code != nullptr;
+  r.has_messages = messages != nullptr;
+  if (code) Take(code, &r.code);
+  if (messages) {
+    std::vector<unsigned char> bytes;
+    r.messages = Take(messages, &bytes);
+    r.message_bytes = bytes.size();
+  }
+  return r;
+}
+
+plat::ShaderCode CompileToCode(const std::string& path, const char* entry, const char* target) {
+  plat::ShaderCode code;
+  CompileResult r = CompileFile(path, entry, target);
+  EXPECT_EQ(r.hr, S_OK) << path << " " << entry << "\n" << r.messages;
+  EXPECT_TRUE(plat::ParseShaderCode(r.code.data(), r.code.size(), &code)) << path << " " << entry;
+  return code;
+}
+
+plat::GlslShader Translate(const plat::ShaderCode& code) {
+  plat::GlslShader glsl;
+  std::string error;
+  EXPECT_TRUE(plat::TranslateToGlsl(code, &glsl, &error)) << error;
+  return glsl;
+}
+
+std::string GlslErrors(const std::string& source, plat::ShaderStage stage) {
+  std::string log;
+  ParseGlsl(source, stage, &log);
+  return log;
+}
+
+std::string GlslLinkErrors(const std::vector<std::pair<plat::ShaderStage, std::string>>& stages) {
+  std::string log;
+  std::vector<std::unique_ptr<glslang::TShader>> shaders;
+  for (const auto& stage : stages) {
+    shaders.push_back(ParseGlsl(stage.second, stage.first, &log));
+    if (!shaders.back()) return log;
+  }
+  // Declared after the shaders, so that it is destroyed first, as glslang requires.
+  glslang::TProgram program;
+  for (const auto& shader : shaders) program.addShader(shader.get());
+  if (!program.link(EShMsgDefault)) log += program.getInfoLog();
+  return log;
+}
+
+}  // namespace compiler_test

@@ -1,0 +1,114 @@
+// The code-blob container: what SerializeShaderCode writes comes back intact, and anything
+// else (cut short, altered, extended, or ill-formed however consistently) is refused.
+#include "compile_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using plat::ShaderCode;
+using plat::ShaderStage;
+using plat::SignatureElement;
+using plat::SystemValue;
+
+ShaderCode Sample() {
+  ShaderCode code;
+  code.stage = ShaderStage::Geometry;
+  code.spirv = {0x07230203, 0x00010000, 0, 42, 0, 0x12345678};
+  code.inputs = {{"SV_Position", 0, 0xF, SystemValue::Position, 0},
+                 {"TEXCOORD", 1, 0x7, SystemValue::None, 3}};
+  code.outputs = {{"COLOR", 0, 0xF, SystemValue::None, 0},
+                  {"SV_Target", 7, 0x1, SystemValue::Target, 7}};
+  return code;
+}
+
+bool Same(const std::vector<SignatureElement>& a, const std::vector<SignatureElement>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].semantic != b[i].semantic || a[i].index != b[i].index || a[i].mask != b[i].mask ||
+        a[i].system != b[i].system || a[i].location != b[i].location)
+      return false;
+  return true;
+}
+
+TEST(ShaderCodeContainer, RoundTripsEveryField) {
+  const ShaderCode in = Sample();
+  const std::vector<unsigned char> bytes = plat::SerializeShaderCode(in);
+  ShaderCode out;
+  ASSERT_TRUE(plat::ParseShaderCode(bytes.data(), bytes.size(), &out));
+  EXPECT_EQ(out.stage, in.stage);
+  EXPECT_EQ(out.spirv, in.spirv);
+  EXPECT_TRUE(Same(out.inputs, in.inputs));
+  EXPECT_TRUE(Same(out.outputs, in.outputs));
+}
+
+TEST(ShaderCodeContainer, RefusesEveryTruncation) {
+  const std::vector<unsigned char> bytes = plat::SerializeShaderCode(Sample());
+  for (size_t size = 0; size < bytes.size(); ++size)
+    EXPECT_FALSE(plat::ParseShaderCode(bytes.data(), size, nullptr)) << "size " << size;
+  EXPECT_FALSE(plat::ParseShaderCode(nullptr, bytes.size(), nullptr));
+}
+
+TEST(ShaderCodeContainer, RefusesTrailingBytes) {
+  for (size_t extra : {1, 4, 16}) {
+    std::vector<unsigned char> bytes = plat::SerializeShaderCode(Sample());
+    bytes.resize(bytes.size() + extra, 0);
+    EXPECT_FALSE(plat::ParseShaderCode(bytes.data(), bytes.size(), nullptr)) << extra;
+  }
+}
+
+// A real compiled blob, so that the SPIR-V section is of a realistic size.
+TEST(ShaderCodeContainer, RefusesEverySingleBitFlip) {
+  compiler_test::CompileResult r =
+      compiler_test::CompileFile(compiler_test::ProjectShader("swap.hlsl"), "ps_main", "ps_5_0");
+  ASSERT_TRUE(r.has_code);
+  std::vector<unsigned char>& bytes = r.code;
+  for (size_t bit = 0; bit < bytes.size() * 8; ++bit) {
+    bytes[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
+    EXPECT_FALSE(plat::ParseShaderCode(bytes.data(), bytes.size(), nullptr)) << "bit " << bit;
+    bytes[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
+  }
+  EXPECT_TRUE(plat::ParseShaderCode(bytes.data(), bytes.size(), nullptr));
+}
+
+struct Malformed {
+  const char* name;
+  std::function<void(ShaderCode*)> spoil;
+};
+
+void PrintTo(const Malformed& m, std::ostream* os) {
+  *os << m.name;
+}
+
+class ShaderCodeFields : public ::testing::TestWithParam<Malformed> {};
+
+// These are written with a correct checksum, so only the checks of the fields can refuse them.
+TEST_P(ShaderCodeFields, AreValidatedNotJustChecksummed) {
+  ShaderCode code = Sample();
+  GetParam().spoil(&code);
+  const std::vector<unsigned char> bytes = plat::SerializeShaderCode(code);
+  EXPECT_FALSE(plat::ParseShaderCode(bytes.data(), bytes.size(), nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, ShaderCodeFields,
+    ::testing::Values(
+        Malformed{"UnknownStage", [](ShaderCode* c) { c->stage = static_cast<ShaderStage>(3); }},
+        Malformed{"SpirvWithoutMagic", [](ShaderCode* c) { c->spirv[0] = 0x03022307; }},
+        Malformed{"SpirvShorterThanItsHeader", [](ShaderCode* c) { c->spirv.resize(4); }},
+        Malformed{"NoSpirv", [](ShaderCode* c) { c->spirv.clear(); }},
+        Malformed{"EmptySemantic", [](ShaderCode* c) { c->inputs[0].semantic.clear(); }},
+        Malformed{"SemanticWithSpace", [](ShaderCode* c) { c->outputs[0].semantic = "CO LOR"; }},
+        Malformed{"SemanticWithZero",
+                  [](ShaderCode* c) { c->outputs[0].semantic = std::string("COL\0R", 5); }},
+        Malformed{"NoComponents", [](ShaderCode* c) { c->inputs[1].mask = 0; }},
+        Malformed{"FifthComponent", [](ShaderCode* c) { c->inputs[1].mask = 0x1F; }},
+        Malformed{"UnknownSystemValue",
+                  [](ShaderCode* c) { c->outputs[1].system = static_cast<SystemValue>(5); }},
+        Malformed{"ThousandsOfInputs",
+                  [](ShaderCode* c) { c->inputs.resize(1000, c->inputs[1]); }}),
+    [](const ::testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Shader loading and reload on the real compiler and device: what the console shows for good
+// and broken files, which stages are replaced, and that reloads leak nothing.
+#include <gtest/gtest.h>
+#include <platform_testing.h>
+
+#include <cstdio>
+#include <string>
+
+#include "render/Render.h"
+#include "system_fixture.h"
+
+namespace {
+
+using platform_testing::Kind;
+
+const char kBanner[] = "[Render::ResetShader]\n";
+const char kReportStart[] = "======================================================\n";
+
+// A project shader file with one piece of text replaced.
+std::string ShaderWith(const char* file, const std::string& from, const std::string& to) {
+  std::string text = SystemFixture::ProjectShader(file);
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+class ShaderReload : public SystemFixture {
+ protected:
+  std::string Reload(Render& render) {
+    testing::internal::CaptureStdout();
+    render.ResetShader();
+    render.InitBackSwap();
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(ShaderReload, MissingSceneFileRunsItsMessagesTogetherIntoTheReport) {
+  Render render;
+  Init(render);
+  std::remove("shader.hlsl");
+  const std::string out = Reload(render);
+  const std::string expected = std::string(kBanner) +
+                               "ERROR Render::ResetShader : Not found file shader.hlsl"
+                               "ERROR Render::ResetShader : CreateGeometryShader"
+                               "ERROR Render::ResetShader : CreatePixelShader" +
+                               kReportStart;
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+}
+
+TEST_F(ShaderReload, MissingSceneFileAtStartUpLeavesTheStagesEmptyAndDrawsNothing) {
+  std::remove("shader.hlsl");
+  Render render;
+  const std::string out = Init(render);
+  EXPECT_NE(out.find("ERROR Render::ResetShader : Not found file shader.hlsl"), std::string::npos);
+  EXPECT_EQ(render.VS, nullptr);
+  EXPECT_EQ(render.IL, nullptr);
+  EXPECT_EQ(render.GS, nullptr);
+  EXPECT_EQ(render.PS, nullptr);
+  const std::string frames = RunFrames(render, 2);
+  EXPECT_EQ(frames.find("Debug : vRectBatch"), std::string::npos) << frames;
+  EXPECT_TRUE(render.vRectBatch.empty());  // the boxes do not pile up while nothing draws
+}
+
+TEST_F(ShaderReload, BrokenGeometryStageKeepsThePreviousOneAndReplacesTheOthers) {
+  Render render;
+  Init(render);
+  ID3D11GeometryShader* oldGS = render.GS;
+  oldGS->AddRef();
+  // Only the geometry stage needs its vertex count: the other stages still compile.
+  WriteFile("shader.hlsl", ShaderWith("shader.hlsl", "[maxvertexcount(3)]", ""));
+  const std::string out = Reload(render);
+  EXPECT_NE(out.find("ERROR : "), std::string::npos) << out;
+  EXPECT_NE(out.find("ERROR Render::ResetShader : CreateGeometryShader"), std::string::npos);
+  EXPECT_EQ(out.find("Not found file"), std::string::npos);
+  EXPECT_EQ(out.find("CreatePixelShader"), std::string::npos);
+  EXPECT_EQ(render.GS, oldGS);
+  EXPECT_NE(render.VS, nullptr);
+  EXPECT_NE(render.IL, nullptr);
+  EXPECT_NE(render.PS, nullptr);
+  oldGS->Release();
+  const std::string frames = RunFrames(render, 1);
+  EXPECT_NE(frames.find("Debug : vRectBatch -> 5\n"), std::string::npos) << frames;
+}
+
+TEST_F(ShaderReload, VertexInputOutsideTheLayoutLeavesNoInputLayout) {
+  Render render;
+  Init(render);
+  WriteFile("shader.hlsl",
+            ShaderWith("shader.hlsl", "float4 uv : TEXCOORD0;", "float4 uv : NORMAL0;"));
+  Reload(render);
+  EXPECT_NE(render.VS, nullptr);
+  EXPECT_EQ(render.IL, nullptr);
+  const std::string frames = RunFrames(render, 1);
+  EXPECT_EQ(frames.find("Debug : vRectBatch"), std::string::npos) << frames;
+}
+
+TEST_F(ShaderReload, BrokenSwapPixelShaderKeepsThePreviousOne) {
+  Render render;
+  Init(render);
+  ID3D11PixelShader* oldSwapPS = render.SwapPS;
+  oldSwapPS->AddRef();
+  WriteFile("swap.hlsl", ShaderWith("swap.hlsl", "return Scene.Sample", "retur Scene.Sample"));
+  const std::string out = Reload(render);
+  EXPECT_NE(out.find("ERROR Pixel Shader\n"), std::string::npos) << out;
+  EXPECT_EQ(render.SwapPS, oldSwapPS);
+  EXPECT_NE(render.SwapVS, nullptr);
+  EXPECT_NE(render.SwapVB, nullptr);
+  oldSwapPS->Release();
+}
+
+TEST_F(ShaderReload, MissingSwapFileSkipsThePassSetUp) {
+  std::remove("swap.hlsl");
+  Render render;
+  const std::string out = Init(render);
+  EXPECT_NE(out.find("ERROR Render::InitBackSwap : Not found file swap.hlsl======"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(render.SwapVS, nullptr);
+  EXPECT_EQ(render.SwapVB, nullptr);
+  EXPECT_EQ(render.SwapCount, 0u);
+  RunFrames(render, 2);  // the pass draws nothing, and nothing breaks
+}
+
+TEST_F(ShaderReload, ManyReloadsKeepTheLiveObjectCountsConstant) {
+  Render render;
+  Init(render);
+  Reload(render);
+  const Kind kinds[] = {Kind::VertexShader, Kind::GeometryShader, Kind::PixelShader,
+                        Kind::InputLayout,  Kind::Buffer,         Kind::Blob};
+  int counts[6];
+  for (int i = 0; i < 6; ++i) counts[i] = platform_testing::LiveObjects(kinds[i]);
+  EXPECT_EQ(counts[5], 0) << "a blob outlived its compile";
+  for (int r = 0; r < 200; ++r) Reload(render);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(platform_testing::LiveObjects(kinds[i]), counts[i])
+        << platform_testing::KindName(kinds[i]);
+}
+
+}  // namespace

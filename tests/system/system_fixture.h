@@ -1,0 +1,77 @@
+// Runs the system's own code on the real platform layer: one window for the test process,
+// a working directory holding the project's shaders, and a few frames of the scene.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "render/Render.h"
+#include "window/Window.h"
+
+class SystemFixture : public testing::Test {
+ public:
+  static std::string ProjectShader(const std::string& name) {
+    std::ifstream in(std::string(SHADERS_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ protected:
+  // The window class is registered once per process, so the window is too.
+  static Window& TheWindow() {
+    static Window window = [] {
+      Window w;
+      w.Create("aaaaaa", 1024, 800, true);
+      return w;
+    }();
+    return window;
+  }
+
+  // A scratch working directory with the project's shader files, entered for the test.
+  void SetUp() override {
+    char tmpl[] = "/tmp/boxfield-system-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    for (const char* name : {"shader.hlsl", "swap.hlsl"}) WriteFile(name, ProjectShader(name));
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_NE(TheWindow().hwnd, nullptr);
+  }
+
+  void TearDown() override {
+    (void)chdir("/");
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+
+  void WriteFile(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
+  }
+
+  // Render::Init on the test window; returns what it printed.
+  std::string Init(Render& render) {
+    testing::internal::CaptureStdout();
+    render.Init(TheWindow().hwnd, 1024, 800);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  // Frames as the demo makes them, with a handful of boxes; returns what they printed.
+  std::string RunFrames(Render& render, int frames) {
+    static const float kBlue[4] = {0, 0, 1, 1};
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < frames; ++i) {
+      render.Clear(kBlue);
+      render.SetProjection(3.14f / 3.0f, 1.28f, 0.1f, 2560.0f);
+      render.SetView(0, 0.88f, -2.1f, 0, 0, 0, 0, 1, 0);
+      for (int b = 0; b < 5; ++b)
+        render.AddRect(b * 0.3f - 0.6f, 0, 0, 0, 0, 0, 0.1f, 0.1f, 0.1f, 1, 0.5f, 0.2f, 1);
+      render.Draw(0);
+      render.Flip();
+    }
+    return testing::internal::GetCapturedStdout();
+  }
+
+  std::string dir_;
+};
