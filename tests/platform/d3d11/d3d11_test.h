@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 // Holds one counted reference and releases it when it goes.
@@ -72,7 +73,18 @@ class D3D11Test : public ::testing::Test {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     context_.Reset();
     device_.Reset();
-    EXPECT_EQ(platform_testing::LiveObjectsTotal(), live_at_start_) << "objects left alive";
+    EXPECT_EQ(platform_testing::LiveObjectsTotal(), live_at_start_) << LiveKinds();
+  }
+
+  // The kinds of object alive, for the message of a failed count.
+  static std::string LiveKinds() {
+    std::string kinds = "alive:";
+    for (int k = 0; k < static_cast<int>(platform_testing::Kind::Count); ++k) {
+      auto kind = static_cast<platform_testing::Kind>(k);
+      if (int n = platform_testing::LiveObjects(kind))
+        kinds += std::string(" ") + platform_testing::KindName(kind) + " " + std::to_string(n);
+    }
+    return kinds;
   }
 
   Com<ID3D11Texture2D> MakeTexture(UINT width, UINT height, DXGI_FORMAT format, UINT bind,

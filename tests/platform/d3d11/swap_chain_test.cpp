@@ -1,7 +1,5 @@
 // IDXGIFactory::CreateSwapChain for a window, the back buffer GetBuffer hands out, and
 // Present copying it to the window.
-#include <SDL.h>
-
 #include "d3d11_test.h"
 
 namespace {
@@ -12,10 +10,21 @@ class SwapChain : public D3D11Test {
  protected:
   static constexpr int kWidth = 64, kHeight = 48;
 
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+
   void SetUp() override {
     D3D11Test::SetUp();
-    window_ = SDL_CreateWindow("swap chain test", 0, 0, kWidth, kHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    // A popup has no frame, so its client area is the size asked for.
+    window_ = CreateWindowExA(0, kClass, "swap chain test", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                              kHeight, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(window_, nullptr);
     Com<IDXGIDevice1> dxgi;
     ASSERT_EQ(device_->QueryInterface(__uuidof(IDXGIDevice1), dxgi.PutVoid()), S_OK);
@@ -27,10 +36,11 @@ class SwapChain : public D3D11Test {
   void TearDown() override {
     factory_.Reset();
     D3D11Test::TearDown();
-    SDL_DestroyWindow(window_);
+    if (window_) DestroyWindow(window_);
+    UnregisterClassA(kClass, GetModuleHandleA(nullptr));
   }
 
-  HWND Window() const { return reinterpret_cast<HWND>(window_); }
+  HWND Window() const { return window_; }
 
   // The program's description of its swap chain.
   DXGI_SWAP_CHAIN_DESC ProgramDesc() const {
@@ -60,7 +70,8 @@ class SwapChain : public D3D11Test {
     return pixels;
   }
 
-  SDL_Window* window_ = nullptr;
+  static constexpr const char* kClass = "boxfield-swap-chain-test";
+  HWND window_ = nullptr;
   Com<IDXGIFactory> factory_;
 };
 
@@ -93,6 +104,9 @@ TEST_F(SwapChain, RefusesDescriptionsItCannotPresent) {
     HRESULT expected;
   } cases[] = {
       {"no window", [](DXGI_SWAP_CHAIN_DESC& d) { d.OutputWindow = nullptr; },
+       DXGI_ERROR_INVALID_CALL},
+      {"a handle that is no window",
+       [](DXGI_SWAP_CHAIN_DESC& d) { d.OutputWindow = reinterpret_cast<HWND>(0x1234); },
        DXGI_ERROR_INVALID_CALL},
       {"typeless format",
        [](DXGI_SWAP_CHAIN_DESC& d) { d.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_TYPELESS; },
