@@ -3,6 +3,7 @@
 #pragma once
 
 #include <d3d11.h>
+#include <d3dcompiler.h>
 #include <dxgi.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -57,6 +58,18 @@ class Com {
 inline ULONG RefCount(IUnknown* object) {
   object->AddRef();
   return object->Release();
+}
+
+// Compiles an entry point of a shader in the fixtures' d3d11 folder.
+inline Com<ID3DBlob> CompileFixture(const char* file, const char* entry, const char* target) {
+  std::string path = std::string(FIXTURES_DIR) + "/d3d11/" + file;
+  std::wstring wide(path.begin(), path.end());
+  Com<ID3DBlob> code, errors;
+  HRESULT hr = D3DCompileFromFile(wide.c_str(), nullptr, nullptr, entry, target, 0, 0, code.Put(),
+                                  errors.Put());
+  EXPECT_EQ(hr, S_OK) << file << " " << entry << ": "
+                      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  return code;
 }
 
 class D3D11Test : public ::testing::Test {

@@ -1,8 +1,6 @@
 // Shaders, input layouts and draws, read back: where triangles land, culling, depth, the
 // scene's instanced layout with discarding maps between draws, texture sampling, and the
 // refusals of shader and input-layout creation.
-#include <d3dcompiler.h>
-
 #include <string>
 
 #include "d3d11_test.h"
@@ -44,15 +42,8 @@ class Draws : public D3D11Test {
     D3D11Test::TearDown();
   }
 
-  Com<ID3DBlob> Compile(const char* file, const char* entry, const char* target) {
-    std::string path = std::string(FIXTURES_DIR) + "/d3d11/" + file;
-    std::wstring wide(path.begin(), path.end());
-    Com<ID3DBlob> code, errors;
-    HRESULT hr = D3DCompileFromFile(wide.c_str(), nullptr, nullptr, entry, target, 0, 0, code.Put(),
-                                    errors.Put());
-    EXPECT_EQ(hr, S_OK) << file << " " << entry << ": "
-                        << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
-    return code;
+  static Com<ID3DBlob> Compile(const char* file, const char* entry, const char* target) {
+    return CompileFixture(file, entry, target);
   }
 
   Com<ID3D11VertexShader> Vs(ID3DBlob* code) {

@@ -112,6 +112,49 @@ TEST_F(FaultInjection, EachCallFailsOnceWithItsOutputClearedThenWorks) {
   }
 }
 
+TEST_F(FaultInjection, ShaderAndLayoutCreationFailWithNothingMade) {
+  Com<ID3DBlob> vs = CompileFixture("colored.hlsl", "vs_main", "vs_5_0");
+  Com<ID3DBlob> gs = CompileFixture("colored.hlsl", "gs_main", "gs_5_0");
+  Com<ID3DBlob> ps = CompileFixture("colored.hlsl", "ps_main", "ps_5_0");
+  ASSERT_TRUE(vs && gs && ps);
+  const D3D11_INPUT_ELEMENT_DESC elements[] = {
+      {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+      {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+  const FaultCase cases[] = {
+      {Call::CreateVertexShader,
+       [&](IUnknown** out) {
+         return device_->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(), nullptr,
+                                            reinterpret_cast<ID3D11VertexShader**>(out));
+       }},
+      {Call::CreateGeometryShader,
+       [&](IUnknown** out) {
+         return device_->CreateGeometryShader(gs->GetBufferPointer(), gs->GetBufferSize(), nullptr,
+                                              reinterpret_cast<ID3D11GeometryShader**>(out));
+       }},
+      {Call::CreatePixelShader,
+       [&](IUnknown** out) {
+         return device_->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(), nullptr,
+                                           reinterpret_cast<ID3D11PixelShader**>(out));
+       }},
+      {Call::CreateInputLayout,
+       [&](IUnknown** out) {
+         return device_->CreateInputLayout(elements, 2, vs->GetBufferPointer(), vs->GetBufferSize(),
+                                           reinterpret_cast<ID3D11InputLayout**>(out));
+       }},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(platform_testing::CallName(c.call));
+    int live = LiveObjectsTotal();
+    FailCall(c.call, 0, 1, E_OUTOFMEMORY);
+    IUnknown* out = reinterpret_cast<IUnknown*>(0xdeadbeef);
+    EXPECT_EQ(c.run(&out), E_OUTOFMEMORY);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(LiveObjectsTotal(), live);
+    ASSERT_EQ(c.run(&out), S_OK);
+    out->Release();
+  }
+}
+
 TEST_F(FaultInjection, MapFailsWithNoPointerAndTheBufferUntouched) {
   const uint32_t before[4] = {1, 2, 3, 4};
   Com<ID3D11Buffer> buffer =

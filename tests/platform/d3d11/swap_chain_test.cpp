@@ -175,4 +175,81 @@ TEST_F(SwapChain, PresentShowsTheBackBufferInTheWindow) {
   EXPECT_EQ(chain->Present(5, 0), DXGI_ERROR_INVALID_CALL);
 }
 
+TEST_F(SwapChain, InjectedFailuresLeaveNothingBehind) {
+  using platform_testing::Call;
+  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+  int live = LiveObjectsTotal();
+  platform_testing::FailCall(Call::CreateSwapChain, 0, 1, E_OUTOFMEMORY);
+  auto* refused = reinterpret_cast<IDXGISwapChain*>(0xdeadbeef);
+  EXPECT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, &refused), E_OUTOFMEMORY);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(LiveObjectsTotal(), live);
+
+  Com<IDXGISwapChain> chain;
+  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
+  platform_testing::FailCall(Call::GetBuffer, 0, 1, E_OUTOFMEMORY);
+  void* buffer = reinterpret_cast<void*>(0xdeadbeef);
+  EXPECT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), &buffer), E_OUTOFMEMORY);
+  EXPECT_EQ(buffer, nullptr);
+  platform_testing::FailCall(Call::Present, 0, 1, DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(chain->Present(1, 0), DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(chain->Present(1, 0), S_OK);
+}
+
+TEST_F(SwapChain, PresentTurnsRowsOverForTheBottomUpWindow) {
+  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+  Com<IDXGISwapChain> chain;
+  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
+  Com<ID3D11Texture2D> buffer;
+  ASSERT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), buffer.PutVoid()), S_OK);
+  Com<ID3D11RenderTargetView> rtv;
+  ASSERT_EQ(device_->CreateRenderTargetView(buffer.Get(), nullptr, rtv.Put()), S_OK);
+  const float black[4] = {0, 0, 0, 1};
+  context_->ClearRenderTargetView(rtv.Get(), black);
+
+  // A triangle over the top-left corner of the back buffer.
+  Com<ID3DBlob> vs_code = CompileFixture("colored.hlsl", "vs_main", "vs_5_0");
+  Com<ID3DBlob> ps_code = CompileFixture("colored.hlsl", "ps_main", "ps_5_0");
+  ASSERT_TRUE(vs_code && ps_code);
+  Com<ID3D11VertexShader> vs;
+  Com<ID3D11PixelShader> ps;
+  ASSERT_EQ(device_->CreateVertexShader(vs_code->GetBufferPointer(), vs_code->GetBufferSize(),
+                                        nullptr, vs.Put()),
+            S_OK);
+  ASSERT_EQ(device_->CreatePixelShader(ps_code->GetBufferPointer(), ps_code->GetBufferSize(),
+                                       nullptr, ps.Put()),
+            S_OK);
+  const D3D11_INPUT_ELEMENT_DESC elements[] = {
+      {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+      {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+  Com<ID3D11InputLayout> layout;
+  ASSERT_EQ(device_->CreateInputLayout(elements, 2, vs_code->GetBufferPointer(),
+                                       vs_code->GetBufferSize(), layout.Put()),
+            S_OK);
+  const float vertices[3][8] = {
+      {-1, 1, 0.5f, 1, 1, 0, 0, 1}, {0, 1, 0.5f, 1, 1, 0, 0, 1}, {-1, 0, 0.5f, 1, 1, 0, 0, 1}};
+  Com<ID3D11Buffer> vb =
+      MakeBuffer(sizeof vertices, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, vertices);
+  ID3D11Buffer* buffers[] = {vb.Get()};
+  UINT stride = 32, offset = 0;
+  context_->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+  context_->IASetInputLayout(layout.Get());
+  context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  context_->VSSetShader(vs.Get(), nullptr, 0);
+  context_->PSSetShader(ps.Get(), nullptr, 0);
+  ID3D11RenderTargetView* targets[] = {rtv.Get()};
+  context_->OMSetRenderTargets(1, targets, nullptr);
+  D3D11_VIEWPORT viewport = {0, 0, kWidth, kHeight, 0, 1};
+  context_->RSSetViewports(1, &viewport);
+  context_->Draw(3, 0);
+  std::vector<uint32_t> texels = ReadAs<uint32_t>(buffer.Get());
+  ASSERT_EQ(texels[1] & 0xff, 0xffu);                          // top row, in the buffer
+  ASSERT_EQ(texels[(kHeight - 2) * kWidth + 1], 0xff000000u);  // bottom row
+
+  ASSERT_EQ(chain->Present(0, 0), S_OK);
+  std::vector<uint32_t> window = WindowPixels();
+  EXPECT_EQ(window[(kHeight - 2) * kWidth + 1] & 0xff, 0xffu);  // top of the window
+  EXPECT_EQ(window[1 * kWidth + 1], 0xff000000u);               // its bottom
+}
+
 }  // namespace
