@@ -151,6 +151,54 @@ TEST_F(Draws, ATriangleLandsWhereClipSpacePutsItWithTheOriginTopLeft) {
   EXPECT_EQ(Pixel(pixels, 12, 12), kClear);  // past the diagonal
 }
 
+TEST_F(Draws, TheViewportPlacesClipSpaceFromTheTopLeft) {
+  BindTarget(32, 32);
+  D3D11_VIEWPORT top_right = {16, 0, 16, 16, 0, 1};
+  context_->RSSetViewports(1, &top_right);
+  // Two triangles covering all of clip space.
+  std::vector<ColoredVertex> quad = {{{-1, 1, 0.5f, 1}, kRed},  {{1, 1, 0.5f, 1}, kRed},
+                                     {{-1, -1, 0.5f, 1}, kRed}, {{1, 1, 0.5f, 1}, kRed},
+                                     {{1, -1, 0.5f, 1}, kRed},  {{-1, -1, 0.5f, 1}, kRed}};
+  DrawColored(quad);
+  std::vector<uint32_t> pixels = ReadAs<uint32_t>(target_.Get());
+  ExpectColor(Pixel(pixels, 20, 4), 0xff, 0x80, 0, 0xff);
+  ExpectColor(Pixel(pixels, 31, 15), 0xff, 0x80, 0, 0xff);
+  EXPECT_EQ(Pixel(pixels, 15, 4), kClear);
+  EXPECT_EQ(Pixel(pixels, 20, 16), kClear);
+}
+
+TEST_F(Draws, InstanceIdStartsAtZeroWhateverTheFirstInstance) {
+  Com<ID3DBlob> vs_code = Compile("instance_id.hlsl", "vs_main", "vs_5_0");
+  Com<ID3DBlob> ps_code = Compile("instance_id.hlsl", "ps_main", "ps_5_0");
+  const D3D11_INPUT_ELEMENT_DESC elements[] = {{"POSITION", 0, kFloat4, 0, 0, kPerVertex, 0},
+                                               {"COLOR", 0, kFloat4, 1, 0, kPerInstance, 1}};
+  Com<ID3D11InputLayout> layout = Layout(elements, 2, vs_code.Get());
+  Com<ID3D11VertexShader> vs = Vs(vs_code.Get());
+  Com<ID3D11PixelShader> ps = Ps(ps_code.Get());
+  // One column-wide rectangle, moved along by the instance number.
+  const Float4 rect[6] = {{-1, 1, 0, 1}, {1, 1, 0, 1},  {-1, -1, 0, 1},
+                          {1, 1, 0, 1},  {1, -1, 0, 1}, {-1, -1, 0, 1}};
+  const Float4 colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  Com<ID3D11Buffer> vb =
+      MakeBuffer(sizeof rect, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, rect);
+  Com<ID3D11Buffer> ib =
+      MakeBuffer(sizeof colors, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, colors);
+  BindTarget(16, 4);
+  ID3D11Buffer* buffers[] = {vb.Get(), ib.Get()};
+  UINT strides[] = {sizeof(Float4), sizeof(Float4)}, offsets[] = {0, 0};
+  context_->IASetVertexBuffers(0, 2, buffers, strides, offsets);
+  context_->IASetInputLayout(layout.Get());
+  context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  context_->VSSetShader(vs.Get(), nullptr, 0);
+  context_->PSSetShader(ps.Get(), nullptr, 0);
+  // Two instances from the third: the colours of instances 2 and 3, in columns 0 and 1.
+  context_->DrawInstanced(6, 2, 0, 2);
+  std::vector<uint32_t> pixels = ReadAs<uint32_t>(target_.Get());
+  EXPECT_EQ(Pixel(pixels, 2, 2), 0xffff0000u);
+  EXPECT_EQ(Pixel(pixels, 6, 2), 0xffffffffu);
+  EXPECT_EQ(Pixel(pixels, 10, 2), kClear);
+}
+
 TEST_F(Draws, DefaultRasterizerCullsCounterClockwiseAndStatesChangeIt) {
   std::vector<ColoredVertex> clockwise = TopLeftTriangle(kRed);
   std::vector<ColoredVertex> counter = {clockwise[0], clockwise[2], clockwise[1]};
