@@ -32,6 +32,8 @@ class App {
 
   // The scene: clears, moves the camera and draws the whole grid of boxes.
   void Update();
+  // The vertical field of view: the float nearest 3.14 / 3.
+  static const float kFovY;
   // The camera's position at a given scene time; it looks at the origin.
   static Float4 SceneEye(float sceneTime);
   // Resets the generator and queues the 137 x 137 boxes of the current scene time.

@@ -7,12 +7,12 @@
 #include "app/App.h"
 
 float fSceneTime = 0.0f;
+const float App::kFovY = static_cast<float>(3.14 / 3.0);  // 1.0466666, not pi/3
 
 namespace {
 
 const float kClearColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 const double kTimeStep = 0.015555;
-const float kFovY = 3.14f / 3.0f;
 const float kGridStart = -10.0f;
 const double kGridStep = 0.22;
 const float kGridEnd = 20.0f;

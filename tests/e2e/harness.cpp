@@ -53,25 +53,37 @@ struct Connection {
 }  // namespace
 
 XServer::XServer() {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(fds[0]);
-    int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
+  // Each server gets its own display number; a number another server holds makes Xvfb exit,
+  // and the next one is tried.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const int number = 200 + (getpid() * 7 + attempt * 13) % 700;
+    display_ = ":" + std::to_string(number);
+    pid_ = fork();
+    if (pid_ == 0) {
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const auto start = Clock::now();
+    bool exited = false;
+    while (!exited && Since(start) < 10) {
+      exited = waitpid(pid_, nullptr, WNOHANG) == pid_;  // taken: try another number
+      if (Display* dpy = exited ? nullptr : XOpenDisplay(display_.c_str())) {
+        XCloseDisplay(dpy);
+        return;
+      }
+      Pause();
+    }
+    if (!exited) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
   }
-  close(fds[1]);
-  char buf[32] = {};
-  ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
-  close(fds[0]);
-  if (n <= 0) throw std::runtime_error("Xvfb did not start");
-  display_ = ":" + std::string(buf, strcspn(buf, "\n"));
+  pid_ = -1;
+  throw std::runtime_error("no Xvfb server would start");
 }
 
 XServer::~XServer() {

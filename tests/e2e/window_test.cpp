@@ -33,7 +33,7 @@ TEST(MainLoop, PrintsAFrameRateReadingOverItsOwnLine) {
 TEST(MainLoop, EscapeEndsTheRunWithExitCodeZero) {
   XServer x;
   Program app(x.display(), Program::ProjectShaders());
-  ASSERT_NE(app.FindWindow(), 0u);
+  ASSERT_NE(app.FindWindow(), 0u) << app.Output() << app.Errors();
   app.Key("Escape");
   EXPECT_EQ(app.WaitForExit(10), 0) << app.Errors();
 }

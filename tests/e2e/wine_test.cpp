@@ -55,8 +55,9 @@ TEST(Windows, SameProgramRunsUnderWine) {
   EXPECT_EQ(out.find("ERROR Pixel Shader"), std::string::npos);
   EXPECT_NE(out.find("Input::Init S_OK intiialize \n"), std::string::npos);
   // Boxes are counted only when the scene's geometry stage compiled there.
-  if (out.find("ERROR Render::ResetShader : CreateGeometryShader") != std::string::npos)
+  if (out.find("ERROR Render::ResetShader : CreateGeometryShader") != std::string::npos) {
     EXPECT_EQ(out.find("Debug : vRectBatch"), std::string::npos);
+  }
 
   // The window shows the clear colour (or the scene) in its client area.
   const e2e::Image img = app.Screenshot();
