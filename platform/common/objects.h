@@ -26,7 +26,7 @@ class Object : public Interface {
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
   ULONG STDMETHODCALLTYPE Release() override {
     ULONG left = --refs_;
-    if (left == 0) delete this;
+    if (left == 0) LastReleased();
     return left;
   }
   ULONG RefCount() const { return refs_; }
@@ -34,6 +34,10 @@ class Object : public Interface {
  protected:
   Object() { CountObject(kKind, +1); }
   virtual ~Object() { CountObject(kKind, -1); }
+
+  // Runs when the last counted reference goes. Objects that can outlive their counted
+  // references (kept by a parent or by a pipeline binding) decide here what that means.
+  virtual void LastReleased() { delete this; }
 
  private:
   ULONG refs_ = 1;

@@ -1,0 +1,264 @@
+// D3D11CreateDevice and the device: its GL context on a hidden SDL window, the immediate
+// context, the DXGI device interfaces, and the Create* calls, which the objects' own files
+// carry out.
+#include "device.h"
+
+#include <SDL.h>
+
+#include "buffer.h"
+#include "device_context.h"
+#include "dxgi_factory.h"
+#include "input_layout.h"
+#include "shaders.h"
+#include "texture2d.h"
+#include "views.h"
+#include "win32/sdl_window.h"
+
+namespace plat {
+
+void AddDeviceRef(D3D11Device* device) {
+  device->AddRef();
+}
+
+void ReleaseDeviceRef(D3D11Device* device) {
+  device->Release();
+}
+
+ID3D11Device* DeviceInterface(D3D11Device* device) {
+  return device;
+}
+
+HRESULT D3D11Device::Create(D3D11Device** out) {
+  *out = nullptr;
+  if (!EnsureSdlVideo()) return DXGI_ERROR_UNSUPPORTED;
+  D3D11Device* device = new D3D11Device();
+  HRESULT hr = device->InitGl();
+  if (FAILED(hr)) {
+    device->Release();
+    return hr;
+  }
+  *out = device;
+  return S_OK;
+}
+
+D3D11Device::D3D11Device() = default;
+
+HRESULT D3D11Device::InitGl() {
+  hidden_window_ =
+      SDL_CreateWindow("boxfield", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!hidden_window_) return DXGI_ERROR_UNSUPPORTED;
+  window_ = hidden_window_;
+  gl_ = SDL_GL_CreateContext(hidden_window_);
+  if (!gl_) return DXGI_ERROR_UNSUPPORTED;
+  MakeCurrent();
+  if (epoxy_gl_version() < 45) return DXGI_ERROR_UNSUPPORTED;
+  // Clip-space depth 0..1 and window y growing downwards: the platform's conventions.
+  glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  programs_ = std::make_unique<ProgramCache>();
+  context_ = std::make_unique<D3D11DeviceContext>(this);
+  return S_OK;
+}
+
+D3D11Device::~D3D11Device() {
+  if (gl_) {
+    MakeCurrent();
+    // Bound objects may have nothing else keeping them; they go while GL is still here.
+    if (context_) context_->ClearState();
+    context_.reset();
+    programs_.reset();
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(gl_);
+  }
+  if (adapter_) adapter_->Release();
+  if (hidden_window_) SDL_DestroyWindow(hidden_window_);
+}
+
+void D3D11Device::MakeCurrent() {
+  if (SDL_GL_GetCurrentContext() != gl_ || SDL_GL_GetCurrentWindow() != window_)
+    SDL_GL_MakeCurrent(window_, gl_);
+}
+
+void D3D11Device::BindWindow(SDL_Window* window) {
+  window_ = window ? window : hidden_window_;
+  MakeCurrent();
+}
+
+HRESULT D3D11Device::QueryInterface(REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  HRESULT injected = InjectedResult(Call::QueryInterface);
+  if (FAILED(injected)) return injected;
+  if (riid == __uuidof(IUnknown) || riid == __uuidof(ID3D11Device))
+    *out = static_cast<ID3D11Device*>(this);
+  else if (riid == __uuidof(IDXGIObject) || riid == __uuidof(IDXGIDevice) ||
+           riid == __uuidof(IDXGIDevice1))
+    *out = static_cast<IDXGIDevice1*>(this);
+  else
+    return E_NOINTERFACE;
+  AddRef();
+  return injected;
+}
+
+void D3D11Device::GetImmediateContext(ID3D11DeviceContext** out) {
+  if (!out) return;
+  context_->AddRef();
+  *out = context_.get();
+}
+
+// Creation, each in the file of the object it makes.
+
+HRESULT D3D11Device::CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOURCE_DATA* data,
+                                  ID3D11Buffer** out) {
+  return D3D11Buffer::Create(this, desc, data, out);
+}
+
+HRESULT D3D11Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc,
+                                     const D3D11_SUBRESOURCE_DATA* data, ID3D11Texture2D** out) {
+  return D3D11Texture2D::Create(this, desc, data, out);
+}
+
+HRESULT D3D11Device::CreateShaderResourceView(ID3D11Resource* resource,
+                                              const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
+                                              ID3D11ShaderResourceView** out) {
+  return D3D11ShaderResourceView::Create(this, resource, desc, out);
+}
+
+HRESULT D3D11Device::CreateRenderTargetView(ID3D11Resource* resource,
+                                            const D3D11_RENDER_TARGET_VIEW_DESC* desc,
+                                            ID3D11RenderTargetView** out) {
+  return D3D11RenderTargetView::Create(this, resource, desc, out);
+}
+
+HRESULT D3D11Device::CreateDepthStencilView(ID3D11Resource* resource,
+                                            const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
+                                            ID3D11DepthStencilView** out) {
+  return D3D11DepthStencilView::Create(this, resource, desc, out);
+}
+
+HRESULT D3D11Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count,
+                                       const void* code, SIZE_T size, ID3D11InputLayout** out) {
+  return D3D11InputLayout::Create(this, elements, count, code, size, out);
+}
+
+HRESULT D3D11Device::CreateVertexShader(const void* code, SIZE_T size, ID3D11ClassLinkage* linkage,
+                                        ID3D11VertexShader** out) {
+  return D3D11VertexShader::Create(this, code, size, linkage, out);
+}
+
+HRESULT D3D11Device::CreateGeometryShader(const void* code, SIZE_T size,
+                                          ID3D11ClassLinkage* linkage, ID3D11GeometryShader** out) {
+  return D3D11GeometryShader::Create(this, code, size, linkage, out);
+}
+
+HRESULT D3D11Device::CreatePixelShader(const void* code, SIZE_T size, ID3D11ClassLinkage* linkage,
+                                       ID3D11PixelShader** out) {
+  return D3D11PixelShader::Create(this, code, size, linkage, out);
+}
+
+HRESULT D3D11Device::CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11BlendState** out) {
+  return D3D11BlendState::Create(this, desc, out);
+}
+
+HRESULT D3D11Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc,
+                                             ID3D11DepthStencilState** out) {
+  return D3D11DepthStencilState::Create(this, desc, out);
+}
+
+HRESULT D3D11Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc,
+                                           ID3D11RasterizerState** out) {
+  return D3D11RasterizerState::Create(this, desc, out);
+}
+
+HRESULT D3D11Device::CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** out) {
+  return D3D11SamplerState::Create(this, desc, out);
+}
+
+// DXGI.
+
+HRESULT D3D11Device::GetParent(REFIID riid, void** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  HRESULT injected = InjectedResult(Call::GetParent);
+  if (FAILED(injected)) return injected;
+  IDXGIAdapter* adapter = nullptr;
+  HRESULT hr = GetAdapter(&adapter);
+  if (FAILED(hr)) return hr;
+  hr = adapter->QueryInterface(riid, out);
+  adapter->Release();
+  return FAILED(hr) ? hr : injected;
+}
+
+HRESULT D3D11Device::GetAdapter(IDXGIAdapter** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  HRESULT injected = InjectedResult(Call::GetAdapter);
+  if (FAILED(injected)) return injected;
+  if (!adapter_) adapter_ = new DXGIAdapter(nullptr);
+  adapter_->AddRef();
+  *out = adapter_;
+  return injected;
+}
+
+HRESULT D3D11Device::SetMaximumFrameLatency(UINT latency) {
+  if (latency > 16) return DXGI_ERROR_INVALID_CALL;
+  max_frame_latency_ = latency ? latency : 3;  // 0 restores the default
+  return S_OK;
+}
+
+HRESULT D3D11Device::GetMaximumFrameLatency(UINT* latency) {
+  if (!latency) return DXGI_ERROR_INVALID_CALL;
+  *latency = max_frame_latency_;
+  return S_OK;
+}
+
+}  // namespace plat
+
+namespace {
+
+bool ValidFeatureLevels(const D3D_FEATURE_LEVEL* levels, UINT count) {
+  if (!levels) return count == 0;
+  for (UINT i = 0; i < count; ++i)
+    if (levels[i] == D3D_FEATURE_LEVEL_11_0) return true;
+  return false;  // this layer offers 11_0 and nothing else
+}
+
+bool ValidCreateArgs(IDXGIAdapter* adapter, D3D_DRIVER_TYPE type, HMODULE software, UINT flags,
+                     const D3D_FEATURE_LEVEL* levels, UINT count, UINT sdk) {
+  const UINT kFlags = D3D11_CREATE_DEVICE_SINGLETHREADED | D3D11_CREATE_DEVICE_DEBUG |
+                      D3D11_CREATE_DEVICE_BGRA_SUPPORT;
+  return !adapter && type == D3D_DRIVER_TYPE_HARDWARE && !software && !(flags & ~kFlags) &&
+         sdk == D3D11_SDK_VERSION && ValidFeatureLevels(levels, count);
+}
+
+}  // namespace
+
+extern "C" HRESULT WINAPI D3D11CreateDevice(IDXGIAdapter* adapter, D3D_DRIVER_TYPE type,
+                                            HMODULE software, UINT flags,
+                                            const D3D_FEATURE_LEVEL* levels, UINT count, UINT sdk,
+                                            ID3D11Device** device_out, D3D_FEATURE_LEVEL* level_out,
+                                            ID3D11DeviceContext** context_out) {
+  if (device_out) *device_out = nullptr;
+  if (level_out) *level_out = static_cast<D3D_FEATURE_LEVEL>(0);
+  if (context_out) *context_out = nullptr;
+  HRESULT injected = plat::InjectedResult(plat::Call::D3D11CreateDevice);
+  if (FAILED(injected)) return injected;
+  if (!ValidCreateArgs(adapter, type, software, flags, levels, count, sdk)) return E_INVALIDARG;
+  plat::D3D11Device* device = nullptr;
+  HRESULT hr = plat::D3D11Device::Create(&device);
+  if (FAILED(hr)) return hr;
+  if (level_out) *level_out = D3D_FEATURE_LEVEL_11_0;
+  // The context starts with the one reference handed out here, or gives it back.
+  ID3D11DeviceContext* context = device->context();
+  if (context_out)
+    *context_out = context;
+  else
+    context->Release();
+  if (device_out)
+    *device_out = device;
+  else
+    device->Release();
+  if (!device_out && !context_out) return S_FALSE;
+  return injected;
+}

@@ -1,0 +1,87 @@
+// What every object made by a device shares: QueryInterface over a list of interfaces, the
+// reference to the device, GetDevice, and internal references.
+//
+// An internal reference (a view's hold on its resource, a pipeline binding) keeps the object
+// alive without showing in its counted references, as the platform does. The device
+// reference is held only while counted references exist, so that a device whose last
+// counted reference goes can still tear down what its pipeline keeps alive.
+#pragma once
+
+#include <d3d11.h>
+
+#include "common/objects.h"
+
+namespace plat {
+
+class D3D11Device;
+
+// Answers QueryInterface for `Interfaces` (each a base of Self along one line of
+// inheritance), after the injected result of Call::QueryInterface.
+template <class... Interfaces, class Self>
+HRESULT QueryInterfaces(Self* self, REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  HRESULT injected = InjectedResult(Call::QueryInterface);
+  if (FAILED(injected)) return injected;
+  void* found = nullptr;
+  ((found = !found && riid == __uuidof(Interfaces) ? static_cast<Interfaces*>(self) : found), ...);
+  if (!found) return E_NOINTERFACE;
+  self->AddRef();
+  *out = found;
+  return injected;
+}
+
+// Defined in device.cpp, so that children need not see the whole device.
+void AddDeviceRef(D3D11Device* device);
+void ReleaseDeviceRef(D3D11Device* device);
+ID3D11Device* DeviceInterface(D3D11Device* device);
+
+template <class Interface, Kind kKind>
+class DeviceChild : public Object<Interface, kKind> {
+ public:
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    ULONG refs = Object<Interface, kKind>::AddRef();
+    if (refs == 1) AddDeviceRef(device_);  // back from internal references only
+    return refs;
+  }
+
+  void STDMETHODCALLTYPE GetDevice(ID3D11Device** out) override {
+    if (!out) return;
+    AddDeviceRef(device_);
+    *out = DeviceInterface(device_);
+  }
+
+  D3D11Device* device() const { return device_; }
+
+  void AddInternalRef() { ++internal_refs_; }
+  void ReleaseInternalRef() {
+    if (--internal_refs_ == 0 && this->RefCount() == 0) delete this;
+  }
+
+ protected:
+  explicit DeviceChild(D3D11Device* device) : device_(device) { AddDeviceRef(device_); }
+
+ private:
+  // The object is destroyed before its device reference goes, so its destructor can still
+  // reach the device's GL context.
+  void LastReleased() override {
+    D3D11Device* device = device_;
+    if (internal_refs_ == 0) delete this;
+    ReleaseDeviceRef(device);
+  }
+
+  D3D11Device* device_;
+  ULONG internal_refs_ = 0;
+};
+
+// Takes an internal reference to `object` into `slot`, dropping the one held there.
+template <class T>
+void HoldInternal(T*& slot, T* object) {
+  if (slot == object) return;
+  if (object) object->AddInternalRef();
+  T* old = slot;
+  slot = object;
+  if (old) old->ReleaseInternalRef();
+}
+
+}  // namespace plat

@@ -1,0 +1,199 @@
+// Draw and DrawInstanced: the bound states, targets, vertex buffers and shader resources
+// handed to GL (through the state shadow, so only changes reach it), then one instanced
+// draw with the platform's first-vertex and first-instance conventions.
+#include "device_context.h"
+
+#include <vector>
+
+#include "buffer.h"
+#include "device.h"
+#include "input_layout.h"
+#include "states.h"
+#include "views.h"
+
+namespace plat {
+namespace {
+
+constexpr GLsizeiptr kZeroBufferSize = 4096;
+
+GLenum GlTopology(D3D11_PRIMITIVE_TOPOLOGY topology) {
+  switch (topology) {
+    case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST:
+      return GL_POINTS;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINELIST:
+      return GL_LINES;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP:
+      return GL_LINE_STRIP;
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST:
+      return GL_TRIANGLES;
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    default:
+      return GL_NONE;
+  }
+}
+
+bool NeedsLayout(const ShaderCode& vs) {
+  for (const SignatureElement& input : vs.inputs)
+    if (input.system != SystemValue::VertexID && input.system != SystemValue::InstanceID)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void D3D11DeviceContext::Draw(UINT vertex_count, UINT first_vertex) {
+  DrawInstanced(vertex_count, 1, first_vertex, 0);
+}
+
+void D3D11DeviceContext::DrawInstanced(UINT vertex_count, UINT instance_count, UINT first_vertex,
+                                       UINT first_instance) {
+  if (!vertex_count || !instance_count) return;
+  GLenum mode = GL_NONE;
+  if (!PrepareDraw(&mode)) return;
+  glDrawArraysInstancedBaseInstance(mode, first_vertex, vertex_count, instance_count,
+                                    first_instance);
+}
+
+// Everything a draw needs, or false when the platform would draw nothing.
+bool D3D11DeviceContext::PrepareDraw(GLenum* mode) {
+  const PipelineBindings& b = bound_;
+  *mode = GlTopology(b.topology);
+  if (*mode == GL_NONE || !b.vs || !b.viewport_count) return false;
+  if (!b.layout && NeedsLayout(b.vs->code())) return false;
+  device_->MakeCurrent();
+  const ProgramCache::Program* program = device_->programs().Get(b.vs, b.gs, b.ps);
+  if (!program) return false;
+  GLuint fbo = OutputFramebuffer();
+  if (!fbo) return false;
+  gl_.DrawFramebuffer(fbo);
+  ApplyState();
+  gl_.Program(program->program);
+  ApplyVertexBuffers();
+  ApplyPixelResources(*program);
+  return true;
+}
+
+GLuint D3D11DeviceContext::OutputFramebuffer() {
+  AttachmentSet set;
+  bool any = false;
+  for (size_t i = 0; i < bound_.targets.size(); ++i) {
+    if (!bound_.targets[i]) continue;
+    set.color[i] = bound_.targets[i]->attachment();
+    any = true;
+  }
+  if (bound_.depth) {
+    set.depth = bound_.depth->attachment();
+    set.depth_has_stencil = bound_.depth->has_stencil();
+    any = true;
+  }
+  return any ? framebuffers_.Get(set) : 0;
+}
+
+void D3D11DeviceContext::ApplyState() {
+  ApplyBlend();
+  ApplyDepthStencil();
+  ApplyRasterizer();
+  ApplyViewports();
+}
+
+void D3D11DeviceContext::ApplyBlend() {
+  const GlBlend& blend = bound_.blend ? bound_.blend->gl() : DefaultBlend();
+  gl_.Enable(GL_SAMPLE_ALPHA_TO_COVERAGE, blend.alpha_to_coverage);
+  for (GLuint i = 0; i < GlState::kTargets; ++i) {
+    const GlBlend::Target& t = blend.target[i];
+    gl_.EnableBlend(i, t.enable);
+    if (t.enable) {
+      gl_.BlendFunc(i, t.src, t.dst, t.src_alpha, t.dst_alpha);
+      gl_.BlendEquation(i, t.op, t.op_alpha);
+    }
+    gl_.ColorMask(i, t.write);
+  }
+  gl_.BlendColor(bound_.blend_factor.data());
+}
+
+void D3D11DeviceContext::ApplyDepthStencil() {
+  const GlDepthStencil& ds =
+      bound_.depth_stencil ? bound_.depth_stencil->gl() : DefaultDepthStencil();
+  gl_.Enable(GL_DEPTH_TEST, ds.depth_test);
+  if (ds.depth_test) {
+    gl_.DepthMask(ds.depth_write);
+    gl_.DepthFunc(ds.depth_func);
+  }
+  gl_.Enable(GL_STENCIL_TEST, ds.stencil_test);
+  if (!ds.stencil_test) return;
+  GLint ref = static_cast<GLint>(bound_.stencil_ref & 0xff);
+  gl_.StencilFunc(GL_FRONT, ds.front.func, ref, ds.read_mask);
+  gl_.StencilFunc(GL_BACK, ds.back.func, ref, ds.read_mask);
+  gl_.StencilOp(GL_FRONT, ds.front.fail, ds.front.depth_fail, ds.front.pass);
+  gl_.StencilOp(GL_BACK, ds.back.fail, ds.back.depth_fail, ds.back.pass);
+  gl_.StencilMask(ds.write_mask);
+}
+
+void D3D11DeviceContext::ApplyRasterizer() {
+  const GlRasterizer& rs = bound_.rasterizer ? bound_.rasterizer->gl() : DefaultRasterizer();
+  gl_.PolygonMode(rs.polygon_mode);
+  gl_.Enable(GL_CULL_FACE, rs.cull);
+  if (rs.cull) gl_.CullFace(rs.cull_face);
+  gl_.FrontFace(rs.front_face);  // stencil faces follow it even without culling
+  gl_.Enable(GL_DEPTH_CLAMP, rs.depth_clamp);
+  gl_.Enable(GL_SCISSOR_TEST, rs.scissor);
+  bool offset = rs.depth_bias != 0.0f || rs.slope_bias != 0.0f;
+  gl_.Enable(GL_POLYGON_OFFSET_FILL, offset);
+  gl_.Enable(GL_POLYGON_OFFSET_LINE, offset);
+  if (offset) gl_.PolygonOffset(rs.slope_bias, rs.depth_bias);
+}
+
+void D3D11DeviceContext::ApplyViewports() {
+  // With the upper-left clip origin, GL's window y counts rows from the top like the
+  // platform's, so viewports pass through unchanged.
+  for (GLuint i = 0; i < bound_.viewport_count; ++i) {
+    const D3D11_VIEWPORT& v = bound_.viewports[i];
+    gl_.Viewport(i, v.TopLeftX, v.TopLeftY, v.Width, v.Height);
+    gl_.DepthRange(i, v.MinDepth, v.MaxDepth);
+  }
+}
+
+void D3D11DeviceContext::ApplyVertexBuffers() {
+  D3D11InputLayout* layout = bound_.layout;
+  if (!layout) {
+    if (!empty_vao_) glCreateVertexArrays(1, &empty_vao_);
+    gl_.VertexArray(empty_vao_);
+    return;
+  }
+  gl_.VertexArray(layout->vao());
+  for (UINT slot = 0; slot < D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++slot) {
+    if (!layout->slots()[slot].used) continue;
+    const PipelineBindings::VertexBuffer& vb = bound_.vertex_buffers[slot];
+    D3D11InputLayout::BufferBinding want;
+    if (vb.buffer) {
+      want = {vb.buffer->gl(), vb.offset, vb.stride};
+    } else {
+      if (!zero_buffer_) {
+        glCreateBuffers(1, &zero_buffer_);
+        std::vector<unsigned char> zeros(kZeroBufferSize, 0);
+        glNamedBufferStorage(zero_buffer_, kZeroBufferSize, zeros.data(), 0);
+      }
+      want = {zero_buffer_, 0, 0};
+    }
+    D3D11InputLayout::BufferBinding& have = layout->bindings()[slot];
+    if (have == want) continue;
+    have = want;
+    glVertexArrayVertexBuffer(layout->vao(), slot, want.buffer, want.offset, want.stride);
+  }
+}
+
+void D3D11DeviceContext::ApplyPixelResources(const ProgramCache::Program& program) {
+  for (const SamplerBinding& s : program.samplers) {
+    if (s.texture_slot >= bound_.ps_views.size()) continue;
+    D3D11ShaderResourceView* view = bound_.ps_views[s.texture_slot];
+    // Textures only read with Load have no sampler slot.
+    D3D11SamplerState* sampler =
+        s.sampler_slot < bound_.ps_samplers.size() ? bound_.ps_samplers[s.sampler_slot] : nullptr;
+    gl_.Texture(s.unit, view ? view->gl() : 0);
+    // Without a sampler the texture's own settings apply: the platform's default sampler.
+    gl_.Sampler(s.unit, sampler ? sampler->gl() : 0);
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,144 @@
+// CreateInputLayout: each input of the vertex shader's signature is matched to an element by
+// semantic name (without regard to case) and index; the elements' formats, offsets and slot
+// classes are checked; the result is one GL vertex array object.
+#include "input_layout.h"
+
+#include <strings.h>
+
+#include "compiler/shader_code.h"
+#include "device.h"
+#include "device_context.h"
+
+namespace plat {
+namespace {
+
+struct VertexFormat {
+  DXGI_FORMAT format;
+  GLint components;
+  GLenum type;
+  GLboolean normalized;
+  UINT component_size;
+};
+
+const VertexFormat kVertexFormats[] = {
+    {DXGI_FORMAT_R32G32B32A32_FLOAT, 4, GL_FLOAT, GL_FALSE, 4},
+    {DXGI_FORMAT_R32G32B32_FLOAT, 3, GL_FLOAT, GL_FALSE, 4},
+    {DXGI_FORMAT_R32G32_FLOAT, 2, GL_FLOAT, GL_FALSE, 4},
+    {DXGI_FORMAT_R32_FLOAT, 1, GL_FLOAT, GL_FALSE, 4},
+    {DXGI_FORMAT_R8G8B8A8_UNORM, 4, GL_UNSIGNED_BYTE, GL_TRUE, 1},
+};
+
+const VertexFormat* FindVertexFormat(DXGI_FORMAT format) {
+  for (const VertexFormat& f : kVertexFormats)
+    if (f.format == format) return &f;
+  return nullptr;
+}
+
+using Slots = std::array<D3D11InputLayout::Slot, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT>;
+
+// An element with its offset resolved and its format looked up.
+struct Element {
+  const D3D11_INPUT_ELEMENT_DESC* desc;
+  const VertexFormat* format;
+  UINT offset;
+};
+
+// Checks each element and works out APPEND_ALIGNED_ELEMENT offsets and the slots' classes.
+bool ResolveElements(const D3D11_INPUT_ELEMENT_DESC* descs, UINT count,
+                     std::vector<Element>* elements, Slots* slots) {
+  UINT next_offset[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+  for (UINT i = 0; i < count; ++i) {
+    const D3D11_INPUT_ELEMENT_DESC& d = descs[i];
+    const VertexFormat* format = FindVertexFormat(d.Format);
+    if (!d.SemanticName || !format || d.InputSlot >= D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT)
+      return false;
+    bool per_instance = d.InputSlotClass == D3D11_INPUT_PER_INSTANCE_DATA;
+    if (!per_instance &&
+        (d.InputSlotClass != D3D11_INPUT_PER_VERTEX_DATA || d.InstanceDataStepRate))
+      return false;
+    D3D11InputLayout::Slot& slot = (*slots)[d.InputSlot];
+    // GL steps a whole binding at one rate, so a slot has one class and one step rate.
+    if (slot.used &&
+        (slot.per_instance != per_instance || slot.step_rate != d.InstanceDataStepRate))
+      return false;
+    slot = {true, per_instance, d.InstanceDataStepRate};
+    UINT offset = d.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? next_offset[d.InputSlot]
+                                                                      : d.AlignedByteOffset;
+    if (offset % format->component_size) return false;
+    next_offset[d.InputSlot] = offset + format->components * format->component_size;
+    elements->push_back({&d, format, offset});
+  }
+  return true;
+}
+
+// The GL attributes for the shader's inputs; false when an input has no element.
+bool MatchInputs(const ShaderCode& vs, const std::vector<Element>& elements,
+                 std::vector<D3D11InputLayout::Attribute>* attributes) {
+  for (const SignatureElement& input : vs.inputs) {
+    if (input.system == SystemValue::VertexID || input.system == SystemValue::InstanceID)
+      continue;  // made by the pipeline, not read from buffers
+    const Element* match = nullptr;
+    for (const Element& e : elements)
+      if (e.desc->SemanticIndex == input.index &&
+          strcasecmp(e.desc->SemanticName, input.semantic.c_str()) == 0)
+        match = &e;
+    if (!match) return false;
+    attributes->push_back({input.location, match->desc->InputSlot, match->offset,
+                           match->format->components, match->format->type,
+                           match->format->normalized});
+  }
+  return true;
+}
+
+}  // namespace
+
+HRESULT D3D11InputLayout::Create(D3D11Device* device, const D3D11_INPUT_ELEMENT_DESC* descs,
+                                 UINT count, const void* code, SIZE_T size,
+                                 ID3D11InputLayout** out) {
+  if (out) *out = nullptr;
+  HRESULT injected = InjectedResult(Call::CreateInputLayout);
+  if (FAILED(injected)) return injected;
+  if (!code || !size || (count && !descs) || count > D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT)
+    return E_INVALIDARG;
+  ShaderCode vs;
+  if (!ParseShaderCode(code, size, &vs) || vs.stage != ShaderStage::Vertex) return E_INVALIDARG;
+  std::vector<Element> elements;
+  Slots slots{};
+  std::vector<Attribute> attributes;
+  if (!ResolveElements(descs, count, &elements, &slots) || !MatchInputs(vs, elements, &attributes))
+    return E_INVALIDARG;
+  if (!out) return S_FALSE;  // validation only
+  *out = new D3D11InputLayout(device, std::move(attributes), slots);
+  return injected;
+}
+
+D3D11InputLayout::D3D11InputLayout(D3D11Device* device, std::vector<Attribute> attributes,
+                                   const Slots& slots)
+    : DeviceChild(device), attributes_(std::move(attributes)), slots_(slots) {
+  device->MakeCurrent();
+  glCreateVertexArrays(1, &vao_);
+  for (const Attribute& a : attributes_) {
+    glEnableVertexArrayAttrib(vao_, a.location);
+    glVertexArrayAttribFormat(vao_, a.location, a.components, a.type, a.normalized, a.offset);
+    glVertexArrayAttribBinding(vao_, a.location, a.slot);
+  }
+  for (GLuint slot = 0; slot < slots_.size(); ++slot) {
+    const Slot& s = slots_[slot];
+    if (!s.used) continue;
+    // A per-instance step rate of 0 never advances: every instance reads the first element.
+    GLuint divisor = !s.per_instance ? 0 : s.step_rate ? s.step_rate : ~0u;
+    glVertexArrayBindingDivisor(vao_, slot, divisor);
+  }
+}
+
+D3D11InputLayout::~D3D11InputLayout() {
+  device()->MakeCurrent();
+  device()->context()->ForgetVertexArray(vao_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+HRESULT D3D11InputLayout::QueryInterface(REFIID riid, void** out) {
+  return QueryInterfaces<ID3D11InputLayout, ID3D11DeviceChild, IUnknown>(this, riid, out);
+}
+
+}  // namespace plat

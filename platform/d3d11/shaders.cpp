@@ -1,0 +1,145 @@
+// Create{Vertex,Geometry,Pixel}Shader: the code blob is parsed and checked for its stage,
+// translated to GLSL and compiled at creation, so a shader that GL cannot take is refused
+// then rather than at the first draw. Also the cache of programs linked from bound stages.
+#include "shaders.h"
+
+#include <cstdio>
+#include <string>
+
+#include "device.h"
+#include "device_context.h"
+
+namespace plat {
+namespace {
+
+uint64_t NextSerial() {
+  static uint64_t serial = 0;
+  return ++serial;
+}
+
+constexpr Call CreateCall(ShaderStage stage) {
+  return stage == ShaderStage::Vertex     ? Call::CreateVertexShader
+         : stage == ShaderStage::Geometry ? Call::CreateGeometryShader
+                                          : Call::CreatePixelShader;
+}
+
+constexpr GLenum GlStage(ShaderStage stage) {
+  return stage == ShaderStage::Vertex     ? GL_VERTEX_SHADER
+         : stage == ShaderStage::Geometry ? GL_GEOMETRY_SHADER
+                                          : GL_FRAGMENT_SHADER;
+}
+
+// Compiles `source`; 0 (with GL's log on stderr, which nothing else would show) on failure.
+GLuint Compile(GLenum stage, const std::string& source) {
+  GLuint shader = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  char log[1024] = "";
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  std::fprintf(stderr, "platform: GL refused a translated shader: %s\n", log);
+  glDeleteShader(shader);
+  return 0;
+}
+
+}  // namespace
+
+template <class Interface, Kind kKind, ShaderStage kStage>
+HRESULT Shader<Interface, kKind, kStage>::Create(D3D11Device* device, const void* code, SIZE_T size,
+                                                 ID3D11ClassLinkage* linkage, Interface** out) {
+  if (out) *out = nullptr;
+  HRESULT injected = InjectedResult(CreateCall(kStage));
+  if (FAILED(injected)) return injected;
+  if (!code || !size || linkage) return E_INVALIDARG;  // no class linkage is offered
+  ShaderCode parsed;
+  if (!ParseShaderCode(code, size, &parsed) || parsed.stage != kStage) return E_INVALIDARG;
+  GlslShader glsl;
+  std::string error;
+  if (!TranslateToGlsl(parsed, &glsl, &error)) return E_INVALIDARG;
+  device->MakeCurrent();
+  GLuint shader = Compile(GlStage(kStage), glsl.source);
+  if (!shader) return E_INVALIDARG;
+  if (!out) {
+    glDeleteShader(shader);
+    return S_FALSE;  // validation only
+  }
+  *out = new Shader(device, std::move(parsed), shader, std::move(glsl.samplers));
+  return injected;
+}
+
+template <class Interface, Kind kKind, ShaderStage kStage>
+Shader<Interface, kKind, kStage>::Shader(D3D11Device* device, ShaderCode code, GLuint shader,
+                                         std::vector<GlslShader::CombinedSampler> samplers)
+    : DeviceChild<Interface, kKind>(device),
+      code_(std::move(code)),
+      shader_(shader),
+      serial_(NextSerial()),
+      samplers_(std::move(samplers)) {}
+
+template <class Interface, Kind kKind, ShaderStage kStage>
+Shader<Interface, kKind, kStage>::~Shader() {
+  D3D11Device* device = this->device();
+  device->MakeCurrent();
+  device->programs().Forget(
+      serial_, [device](GLuint program) { device->context()->ForgetProgram(program); });
+  glDeleteShader(shader_);
+}
+
+template class Shader<ID3D11VertexShader, Kind::VertexShader, ShaderStage::Vertex>;
+template class Shader<ID3D11GeometryShader, Kind::GeometryShader, ShaderStage::Geometry>;
+template class Shader<ID3D11PixelShader, Kind::PixelShader, ShaderStage::Pixel>;
+
+// Programs.
+
+ProgramCache::~ProgramCache() {
+  for (Entry& e : entries_) glDeleteProgram(e.program.program);
+}
+
+const ProgramCache::Program* ProgramCache::Get(const D3D11VertexShader* vs,
+                                               const D3D11GeometryShader* gs,
+                                               const D3D11PixelShader* ps) {
+  uint64_t key[3] = {vs->serial(), gs ? gs->serial() : 0, ps ? ps->serial() : 0};
+  for (const Entry& e : entries_)
+    if (e.vs == key[0] && e.gs == key[1] && e.ps == key[2])
+      return e.program.program ? &e.program : nullptr;
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs->gl());
+  if (gs) glAttachShader(program, gs->gl());
+  if (ps) glAttachShader(program, ps->gl());
+  glLinkProgram(program);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = "";
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "platform: GL did not link the bound stages: %s\n", log);
+    glDeleteProgram(program);
+    program = 0;  // remembered, so a failing combination is not linked again every draw
+  }
+  Program linked{program, {}};
+  // Only the pixel stage has shader resources and samplers to bind.
+  if (ps)
+    for (const GlslShader::CombinedSampler& s : ps->samplers())
+      linked.samplers.push_back({s.unit, s.texture, s.sampler});
+  entries_.push_back({key[0], key[1], key[2], linked});
+  return program ? &entries_.back().program : nullptr;
+}
+
+void ProgramCache::Forget(uint64_t shader_serial, const std::function<void(GLuint)>& deleted) {
+  for (size_t i = 0; i < entries_.size();) {
+    Entry& e = entries_[i];
+    if (e.vs == shader_serial || e.gs == shader_serial || e.ps == shader_serial) {
+      deleted(e.program.program);
+      glDeleteProgram(e.program.program);
+      e = entries_.back();
+      entries_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,154 @@
+// CreateSwapChain and the swap chain: validation of the description, the back buffer,
+// Present (copy to the window, swap interval, swap) and GetBuffer/GetDesc.
+#include "swap_chain.h"
+
+#include <SDL.h>
+
+#include "device.h"
+#include "device_context.h"
+#include "dxgi_factory.h"
+#include "texture2d.h"
+#include "win32/sdl_window.h"
+
+namespace plat {
+namespace {
+
+constexpr UINT kUsages =
+    DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_BACK_BUFFER;
+
+D3D11Device* OurDevice(IUnknown* unknown) {
+  ID3D11Device* device = nullptr;
+  if (!unknown ||
+      FAILED(unknown->QueryInterface(__uuidof(ID3D11Device), reinterpret_cast<void**>(&device))))
+    return nullptr;
+  device->Release();  // the caller holds it for the length of the call
+  return static_cast<D3D11Device*>(device);
+}
+
+// What this layer can present: one windowed buffer in a display format, discarded or kept
+// between presents (the same thing with one buffer).
+HRESULT ValidateDesc(const DXGI_SWAP_CHAIN_DESC& d) {
+  if (d.BufferCount == 0) return DXGI_ERROR_INVALID_CALL;
+  if (d.BufferDesc.Format != DXGI_FORMAT_R8G8B8A8_UNORM &&
+      d.BufferDesc.Format != DXGI_FORMAT_B8G8R8A8_UNORM)
+    return E_INVALIDARG;
+  if (d.BufferCount != 1 || d.SampleDesc.Count != 1 || d.SampleDesc.Quality != 0)
+    return E_INVALIDARG;
+  if (d.SwapEffect != DXGI_SWAP_EFFECT_DISCARD && d.SwapEffect != DXGI_SWAP_EFFECT_SEQUENTIAL)
+    return E_INVALIDARG;
+  if ((d.BufferUsage & ~kUsages) || (d.Flags & ~DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH))
+    return E_INVALIDARG;
+  if (!d.Windowed) return E_NOTIMPL;  // full screen is not offered
+  return S_OK;
+}
+
+D3D11_TEXTURE2D_DESC BufferDesc(const DXGI_SWAP_CHAIN_DESC& d) {
+  D3D11_TEXTURE2D_DESC t{};
+  t.Width = d.BufferDesc.Width;
+  t.Height = d.BufferDesc.Height;
+  t.MipLevels = 1;
+  t.ArraySize = 1;
+  t.Format = d.BufferDesc.Format;
+  t.SampleDesc = {1, 0};
+  t.Usage = D3D11_USAGE_DEFAULT;
+  t.BindFlags = D3D11_BIND_RENDER_TARGET;
+  if (d.BufferUsage & DXGI_USAGE_SHADER_INPUT) t.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
+  return t;
+}
+
+}  // namespace
+
+HRESULT DXGISwapChain::Create(DXGIFactory* factory, IUnknown* device_unknown,
+                              DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** out) {
+  if (!out) return DXGI_ERROR_INVALID_CALL;
+  *out = nullptr;
+  HRESULT injected = InjectedResult(Call::CreateSwapChain);
+  if (FAILED(injected)) return injected;
+  D3D11Device* device = OurDevice(device_unknown);
+  if (!device || !desc || !desc->OutputWindow) return DXGI_ERROR_INVALID_CALL;
+  SDL_Window* window = SdlWindowOf(desc->OutputWindow);
+  if (!window) return DXGI_ERROR_INVALID_CALL;
+  HRESULT valid = ValidateDesc(*desc);
+  if (FAILED(valid)) return valid;
+  DXGI_SWAP_CHAIN_DESC resolved = *desc;
+  // A zero size means the size of the window.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (!resolved.BufferDesc.Width) resolved.BufferDesc.Width = w;
+  if (!resolved.BufferDesc.Height) resolved.BufferDesc.Height = h;
+  *out = new DXGISwapChain(factory, device, resolved, window);
+  return injected;
+}
+
+DXGISwapChain::DXGISwapChain(DXGIFactory* factory, D3D11Device* device,
+                             const DXGI_SWAP_CHAIN_DESC& desc, SDL_Window* window)
+    : factory_(factory), device_(device), desc_(desc), window_(window) {
+  factory_->AddRef();
+  device_->AddRef();
+  device_->BindWindow(window_);
+  buffer_ =
+      new D3D11Texture2D(device_, BufferDesc(desc_), *FindTextureFormat(desc_.BufferDesc.Format));
+  // The chain keeps its buffer by an internal reference, so the program's count starts at 0.
+  buffer_->AddInternalRef();
+  buffer_->Release();
+}
+
+DXGISwapChain::~DXGISwapChain() {
+  if (device_->BoundWindow() == window_) device_->BindWindow(nullptr);
+  buffer_->ReleaseInternalRef();
+  factory_->Release();
+  device_->Release();
+}
+
+HRESULT DXGISwapChain::QueryInterface(REFIID riid, void** out) {
+  return QueryInterfaces<IDXGISwapChain, IDXGIDeviceSubObject, IDXGIObject, IUnknown>(this, riid,
+                                                                                      out);
+}
+
+HRESULT DXGISwapChain::GetParent(REFIID riid, void** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  HRESULT injected = InjectedResult(Call::GetParent);
+  if (FAILED(injected)) return injected;
+  HRESULT hr = factory_->QueryInterface(riid, out);
+  return FAILED(hr) ? hr : injected;
+}
+
+HRESULT DXGISwapChain::GetDevice(REFIID riid, void** out) {
+  return device_->QueryInterface(riid, out);
+}
+
+HRESULT DXGISwapChain::Present(UINT sync_interval, UINT flags) {
+  HRESULT injected = InjectedResult(Call::Present);
+  if (FAILED(injected)) return injected;
+  if (sync_interval > 4) return DXGI_ERROR_INVALID_CALL;
+  if (flags != 0) return E_INVALIDARG;  // no present flags are offered
+  device_->BindWindow(window_);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  device_->context()->BlitToWindow(buffer_, w, h);
+  if (swap_interval_ != static_cast<int>(sync_interval)) {
+    SDL_GL_SetSwapInterval(static_cast<int>(sync_interval));
+    swap_interval_ = static_cast<int>(sync_interval);
+  }
+  SDL_GL_SwapWindow(window_);
+  return injected;
+}
+
+HRESULT DXGISwapChain::GetBuffer(UINT index, REFIID riid, void** out) {
+  if (!out) return DXGI_ERROR_INVALID_CALL;
+  *out = nullptr;
+  HRESULT injected = InjectedResult(Call::GetBuffer);
+  if (FAILED(injected)) return injected;
+  if (index != 0) return DXGI_ERROR_INVALID_CALL;
+  HRESULT hr = buffer_->QueryInterface(riid, out);
+  return FAILED(hr) ? hr : injected;
+}
+
+HRESULT DXGISwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* desc) {
+  if (!desc) return DXGI_ERROR_INVALID_CALL;
+  *desc = desc_;
+  return S_OK;
+}
+
+}  // namespace plat

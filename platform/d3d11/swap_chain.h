@@ -1,0 +1,42 @@
+// IDXGISwapChain for a window of the window layer: one back buffer, a texture of the device,
+// copied to the window and swapped by Present.
+#pragma once
+
+#include <dxgi.h>
+
+#include "common/objects.h"
+
+struct SDL_Window;
+
+namespace plat {
+
+class D3D11Device;
+class D3D11Texture2D;
+class DXGIFactory;
+
+class DXGISwapChain final : public Object<IDXGISwapChain, Kind::SwapChain> {
+ public:
+  static HRESULT Create(DXGIFactory* factory, IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc,
+                        IDXGISwapChain** out);
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  HRESULT STDMETHODCALLTYPE GetParent(REFIID riid, void** out) override;
+  HRESULT STDMETHODCALLTYPE GetDevice(REFIID riid, void** out) override;
+  HRESULT STDMETHODCALLTYPE Present(UINT sync_interval, UINT flags) override;
+  HRESULT STDMETHODCALLTYPE GetBuffer(UINT index, REFIID riid, void** out) override;
+  HRESULT STDMETHODCALLTYPE GetDesc(DXGI_SWAP_CHAIN_DESC* desc) override;
+
+ private:
+  DXGISwapChain(DXGIFactory* factory, D3D11Device* device, const DXGI_SWAP_CHAIN_DESC& desc,
+                SDL_Window* window);
+  ~DXGISwapChain() override;
+
+  DXGIFactory* factory_;
+  D3D11Device* device_;
+  DXGI_SWAP_CHAIN_DESC desc_;
+  SDL_Window* window_;
+  D3D11Texture2D* buffer_ = nullptr;
+  int swap_interval_ = -1;
+};
+
+}  // namespace plat

@@ -1,0 +1,57 @@
+// ID3D11Texture2D on an immutable-storage GL texture.
+#pragma once
+
+#include <d3d11.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "device_child.h"
+#include "formats.h"
+#include "mapping.h"
+
+namespace plat {
+
+class D3D11Texture2D final : public DeviceChild<ID3D11Texture2D, Kind::Texture2D> {
+ public:
+  static HRESULT Create(D3D11Device* device, const D3D11_TEXTURE2D_DESC* desc,
+                        const D3D11_SUBRESOURCE_DATA* data, ID3D11Texture2D** out);
+  // For the swap chain's buffers, which skip the checks the program's textures go through.
+  D3D11Texture2D(D3D11Device* device, const D3D11_TEXTURE2D_DESC& desc,
+                 const TextureFormat& format);
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* dimension) override;
+  void STDMETHODCALLTYPE GetDesc(D3D11_TEXTURE2D_DESC* desc) override;
+
+  GLuint gl() const { return texture_; }
+  uint64_t serial() const { return serial_; }
+  const D3D11_TEXTURE2D_DESC& desc() const { return desc_; }
+  const TextureFormat& format() const { return format_; }
+  UINT MipWidth(UINT mip) const;
+  UINT MipHeight(UINT mip) const;
+  UINT Subresources() const { return desc_.MipLevels * desc_.ArraySize; }
+
+  // Called by the context once the arguments are known to be valid.
+  HRESULT Map(UINT subresource, D3D11_MAP type, D3D11_MAPPED_SUBRESOURCE* mapped);
+  void Unmap(UINT subresource);
+  bool mapped() const { return map_type_ != 0; }
+
+  // Rows top first, tightly packed; depth-stencil texels in the platform's packing.
+  void ReadBack(UINT mip, std::vector<unsigned char>* out);
+
+ private:
+  ~D3D11Texture2D() override;
+  void Upload(UINT mip, const void* pixels, UINT pitch);
+
+  D3D11_TEXTURE2D_DESC desc_;
+  const TextureFormat& format_;
+  GLuint texture_ = 0;
+  uint64_t serial_;
+  StagingBlock staging_;
+  int map_type_ = 0;
+  UINT mapped_mip_ = 0;
+};
+
+}  // namespace plat

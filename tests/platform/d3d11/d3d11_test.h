@@ -1,0 +1,153 @@
+// Shared by the Direct3D 11 layer's tests: a counted-pointer holder, a fixture with a device
+// that checks every test leaves no object alive and no GL error behind, and small makers.
+#pragma once
+
+#include <d3d11.h>
+#include <d3dcompiler.h>
+#include <dxgi.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <platform_testing.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Holds one counted reference and releases it when it goes.
+template <class T>
+class Com {
+ public:
+  Com() = default;
+  explicit Com(T* p) : p_(p) {}
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  Com(Com&& o) noexcept : p_(o.Detach()) {}
+  Com& operator=(Com&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      p_ = o.Detach();
+    }
+    return *this;
+  }
+  ~Com() { Reset(); }
+  void Reset() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+  }
+  T** Put() {
+    Reset();
+    return &p_;
+  }
+  void** PutVoid() { return reinterpret_cast<void**>(Put()); }
+  T* Get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // Gives up the reference without releasing it.
+  T* Detach() {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// The count an object has after one more AddRef/Release pair.
+inline ULONG RefCount(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
+// Compiles an entry point of a shader in the fixtures' d3d11 folder.
+inline Com<ID3DBlob> CompileFixture(const char* file, const char* entry, const char* target) {
+  std::string path = std::string(FIXTURES_DIR) + "/d3d11/" + file;
+  std::wstring wide(path.begin(), path.end());
+  Com<ID3DBlob> code, errors;
+  HRESULT hr = D3DCompileFromFile(wide.c_str(), nullptr, nullptr, entry, target, 0, 0, code.Put(),
+                                  errors.Put());
+  EXPECT_EQ(hr, S_OK) << file << " " << entry << ": "
+                      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  return code;
+}
+
+class D3D11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    live_at_start_ = platform_testing::LiveObjectsTotal();
+    ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
+                                D3D11_SDK_VERSION, device_.Put(), nullptr, context_.Put()),
+              S_OK);
+  }
+
+  void TearDown() override {
+    platform_testing::ClearFailures();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    context_.Reset();
+    device_.Reset();
+    EXPECT_EQ(platform_testing::LiveObjectsTotal(), live_at_start_) << LiveKinds();
+  }
+
+  // The kinds of object alive, for the message of a failed count.
+  static std::string LiveKinds() {
+    std::string kinds = "alive:";
+    for (int k = 0; k < static_cast<int>(platform_testing::Kind::Count); ++k) {
+      auto kind = static_cast<platform_testing::Kind>(k);
+      if (int n = platform_testing::LiveObjects(kind))
+        kinds += std::string(" ") + platform_testing::KindName(kind) + " " + std::to_string(n);
+    }
+    return kinds;
+  }
+
+  Com<ID3D11Texture2D> MakeTexture(UINT width, UINT height, DXGI_FORMAT format, UINT bind,
+                                   UINT mips = 1, UINT misc = 0,
+                                   const D3D11_SUBRESOURCE_DATA* data = nullptr) {
+    D3D11_TEXTURE2D_DESC desc = TextureDesc(width, height, format, bind, mips, misc);
+    Com<ID3D11Texture2D> texture;
+    EXPECT_EQ(device_->CreateTexture2D(&desc, data, texture.Put()), S_OK);
+    return texture;
+  }
+
+  static D3D11_TEXTURE2D_DESC TextureDesc(UINT width, UINT height, DXGI_FORMAT format, UINT bind,
+                                          UINT mips = 1, UINT misc = 0) {
+    D3D11_TEXTURE2D_DESC desc{};
+    desc.Width = width;
+    desc.Height = height;
+    desc.MipLevels = mips;
+    desc.ArraySize = 1;
+    desc.Format = format;
+    desc.SampleDesc = {1, 0};
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = bind;
+    desc.MiscFlags = misc;
+    return desc;
+  }
+
+  Com<ID3D11Buffer> MakeBuffer(UINT size, D3D11_USAGE usage, UINT bind, UINT cpu,
+                               const void* data = nullptr) {
+    D3D11_BUFFER_DESC desc{size, usage, bind, cpu, 0, 0};
+    D3D11_SUBRESOURCE_DATA init{data, 0, 0};
+    Com<ID3D11Buffer> buffer;
+    EXPECT_EQ(device_->CreateBuffer(&desc, data ? &init : nullptr, buffer.Put()), S_OK);
+    return buffer;
+  }
+
+  static std::vector<unsigned char> Read(ID3D11Resource* resource, unsigned subresource = 0) {
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(platform_testing::ReadBack(resource, subresource, &bytes));
+    return bytes;
+  }
+
+  template <class T>
+  static std::vector<T> ReadAs(ID3D11Resource* resource, unsigned subresource = 0) {
+    std::vector<unsigned char> bytes = Read(resource, subresource);
+    std::vector<T> values(bytes.size() / sizeof(T));
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
+    return values;
+  }
+
+  Com<ID3D11Device> device_;
+  Com<ID3D11DeviceContext> context_;
+  int live_at_start_ = 0;
+};

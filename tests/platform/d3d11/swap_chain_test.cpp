@@ -1,0 +1,255 @@
+// IDXGIFactory::CreateSwapChain for a window, the back buffer GetBuffer hands out, and
+// Present copying it to the window.
+#include "d3d11_test.h"
+
+namespace {
+
+using platform_testing::LiveObjectsTotal;
+
+class SwapChain : public D3D11Test {
+ protected:
+  static constexpr int kWidth = 64, kHeight = 48;
+
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+
+  void SetUp() override {
+    D3D11Test::SetUp();
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    // A popup has no frame, so its client area is the size asked for.
+    window_ = CreateWindowExA(0, kClass, "swap chain test", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                              kHeight, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window_, nullptr);
+    Com<IDXGIDevice1> dxgi;
+    ASSERT_EQ(device_->QueryInterface(__uuidof(IDXGIDevice1), dxgi.PutVoid()), S_OK);
+    Com<IDXGIAdapter> adapter;
+    ASSERT_EQ(dxgi->GetAdapter(adapter.Put()), S_OK);
+    ASSERT_EQ(adapter->GetParent(__uuidof(IDXGIFactory), factory_.PutVoid()), S_OK);
+  }
+
+  void TearDown() override {
+    factory_.Reset();
+    D3D11Test::TearDown();
+    if (window_) DestroyWindow(window_);
+    UnregisterClassA(kClass, GetModuleHandleA(nullptr));
+  }
+
+  HWND Window() const { return window_; }
+
+  // The program's description of its swap chain.
+  DXGI_SWAP_CHAIN_DESC ProgramDesc() const {
+    DXGI_SWAP_CHAIN_DESC desc{};
+    desc.BufferDesc.Width = kWidth;
+    desc.BufferDesc.Height = kHeight;
+    desc.BufferDesc.RefreshRate = {0, 1};
+    desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc = {1, 0};
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = 1;
+    desc.OutputWindow = Window();
+    desc.Windowed = TRUE;
+    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+    desc.Flags = DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH;
+    return desc;
+  }
+
+  // What Present drew into the window, bottom row first as GL reads it. GL leaves the back
+  // buffer undefined after a swap, but Mesa's software drivers keep it, and its front
+  // buffer cannot be read back under Xvfb.
+  std::vector<uint32_t> WindowPixels() {
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+
+  static constexpr const char* kClass = "boxfield-swap-chain-test";
+  HWND window_ = nullptr;
+  Com<IDXGIFactory> factory_;
+};
+
+TEST_F(SwapChain, IsMadeForTheWindowAndReportsItsDescription) {
+  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+  Com<IDXGISwapChain> chain;
+  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
+  DXGI_SWAP_CHAIN_DESC got;
+  ASSERT_EQ(chain->GetDesc(&got), S_OK);
+  EXPECT_EQ(got.BufferDesc.Width, static_cast<UINT>(kWidth));
+  EXPECT_EQ(got.BufferDesc.Height, static_cast<UINT>(kHeight));
+  EXPECT_EQ(got.BufferDesc.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
+  EXPECT_EQ(got.BufferCount, 1u);
+  EXPECT_EQ(got.OutputWindow, Window());
+  EXPECT_TRUE(got.Windowed);
+  EXPECT_EQ(got.SwapEffect, DXGI_SWAP_EFFECT_DISCARD);
+  EXPECT_EQ(got.Flags, static_cast<UINT>(DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH));
+  Com<IDXGIFactory> parent;
+  ASSERT_EQ(chain->GetParent(__uuidof(IDXGIFactory), parent.PutVoid()), S_OK);
+  EXPECT_EQ(parent.Get(), factory_.Get());
+  Com<ID3D11Device> device;
+  ASSERT_EQ(chain->GetDevice(__uuidof(ID3D11Device), device.PutVoid()), S_OK);
+  EXPECT_EQ(device.Get(), device_.Get());
+}
+
+TEST_F(SwapChain, RefusesDescriptionsItCannotPresent) {
+  const struct {
+    const char* name;
+    void (*change)(DXGI_SWAP_CHAIN_DESC&);
+    HRESULT expected;
+  } cases[] = {
+      {"no window", [](DXGI_SWAP_CHAIN_DESC& d) { d.OutputWindow = nullptr; },
+       DXGI_ERROR_INVALID_CALL},
+      {"a handle that is no window",
+       [](DXGI_SWAP_CHAIN_DESC& d) { d.OutputWindow = reinterpret_cast<HWND>(0x1234); },
+       DXGI_ERROR_INVALID_CALL},
+      {"typeless format",
+       [](DXGI_SWAP_CHAIN_DESC& d) { d.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_TYPELESS; },
+       E_INVALIDARG},
+      {"float format",
+       [](DXGI_SWAP_CHAIN_DESC& d) { d.BufferDesc.Format = DXGI_FORMAT_R32G32B32A32_FLOAT; },
+       E_INVALIDARG},
+      {"no buffers", [](DXGI_SWAP_CHAIN_DESC& d) { d.BufferCount = 0; }, DXGI_ERROR_INVALID_CALL},
+      {"multisampled", [](DXGI_SWAP_CHAIN_DESC& d) { d.SampleDesc.Count = 4; }, E_INVALIDARG},
+  };
+  int live = LiveObjectsTotal();
+  for (const auto& c : cases) {
+    DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+    c.change(desc);
+    auto* chain = reinterpret_cast<IDXGISwapChain*>(0xdeadbeef);
+    EXPECT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, &chain), c.expected) << c.name;
+    EXPECT_EQ(chain, nullptr) << c.name;
+    EXPECT_EQ(LiveObjectsTotal(), live) << c.name;
+  }
+  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+  auto* chain = reinterpret_cast<IDXGISwapChain*>(0xdeadbeef);
+  EXPECT_EQ(factory_->CreateSwapChain(nullptr, &desc, &chain), DXGI_ERROR_INVALID_CALL);
+  EXPECT_EQ(chain, nullptr);
+}
+
+TEST_F(SwapChain, GetBufferCountsOutTheSameRenderableTexture) {
+  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+  Com<IDXGISwapChain> chain;
+  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
+  Com<ID3D11Texture2D> first, second;
+  ASSERT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), first.PutVoid()), S_OK);
+  ASSERT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), second.PutVoid()), S_OK);
+  EXPECT_EQ(first.Get(), second.Get());
+  EXPECT_EQ(RefCount(first.Get()), 2u);
+  D3D11_TEXTURE2D_DESC tex;
+  first->GetDesc(&tex);
+  EXPECT_EQ(tex.Width, static_cast<UINT>(kWidth));
+  EXPECT_EQ(tex.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
+  EXPECT_TRUE(tex.BindFlags & D3D11_BIND_RENDER_TARGET);
+  Com<ID3D11RenderTargetView> rtv;
+  EXPECT_EQ(device_->CreateRenderTargetView(first.Get(), nullptr, rtv.Put()), S_OK);
+  void* out = reinterpret_cast<void*>(0xdeadbeef);
+  EXPECT_EQ(chain->GetBuffer(1, __uuidof(ID3D11Texture2D), &out), DXGI_ERROR_INVALID_CALL);
+  EXPECT_EQ(out, nullptr);
+  // The buffer outlives our references to it while the chain lives.
+  first.Reset();
+  second.Reset();
+  rtv.Reset();
+  EXPECT_EQ(platform_testing::LiveObjects(platform_testing::Kind::Texture2D), 1);
+}
+
+TEST_F(SwapChain, PresentShowsTheBackBufferInTheWindow) {
+  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+  Com<IDXGISwapChain> chain;
+  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
+  Com<ID3D11Texture2D> buffer;
+  ASSERT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), buffer.PutVoid()), S_OK);
+  Com<ID3D11RenderTargetView> rtv;
+  ASSERT_EQ(device_->CreateRenderTargetView(buffer.Get(), nullptr, rtv.Put()), S_OK);
+  const float teal[4] = {0, 0.6f, 0.4f, 1};
+  context_->ClearRenderTargetView(rtv.Get(), teal);
+  EXPECT_EQ(ReadAs<uint32_t>(buffer.Get()), std::vector<uint32_t>(kWidth * kHeight, 0xff669900));
+  ASSERT_EQ(chain->Present(1, 0), S_OK);
+  EXPECT_EQ(WindowPixels(), std::vector<uint32_t>(kWidth * kHeight, 0xff669900));
+  EXPECT_EQ(chain->Present(0, 1), E_INVALIDARG);
+  EXPECT_EQ(chain->Present(5, 0), DXGI_ERROR_INVALID_CALL);
+}
+
+TEST_F(SwapChain, InjectedFailuresLeaveNothingBehind) {
+  using platform_testing::Call;
+  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+  int live = LiveObjectsTotal();
+  platform_testing::FailCall(Call::CreateSwapChain, 0, 1, E_OUTOFMEMORY);
+  auto* refused = reinterpret_cast<IDXGISwapChain*>(0xdeadbeef);
+  EXPECT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, &refused), E_OUTOFMEMORY);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(LiveObjectsTotal(), live);
+
+  Com<IDXGISwapChain> chain;
+  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
+  platform_testing::FailCall(Call::GetBuffer, 0, 1, E_OUTOFMEMORY);
+  void* buffer = reinterpret_cast<void*>(0xdeadbeef);
+  EXPECT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), &buffer), E_OUTOFMEMORY);
+  EXPECT_EQ(buffer, nullptr);
+  platform_testing::FailCall(Call::Present, 0, 1, DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(chain->Present(1, 0), DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(chain->Present(1, 0), S_OK);
+}
+
+TEST_F(SwapChain, PresentTurnsRowsOverForTheBottomUpWindow) {
+  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+  Com<IDXGISwapChain> chain;
+  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
+  Com<ID3D11Texture2D> buffer;
+  ASSERT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), buffer.PutVoid()), S_OK);
+  Com<ID3D11RenderTargetView> rtv;
+  ASSERT_EQ(device_->CreateRenderTargetView(buffer.Get(), nullptr, rtv.Put()), S_OK);
+  const float black[4] = {0, 0, 0, 1};
+  context_->ClearRenderTargetView(rtv.Get(), black);
+
+  // A triangle over the top-left corner of the back buffer.
+  Com<ID3DBlob> vs_code = CompileFixture("colored.hlsl", "vs_main", "vs_5_0");
+  Com<ID3DBlob> ps_code = CompileFixture("colored.hlsl", "ps_main", "ps_5_0");
+  ASSERT_TRUE(vs_code && ps_code);
+  Com<ID3D11VertexShader> vs;
+  Com<ID3D11PixelShader> ps;
+  ASSERT_EQ(device_->CreateVertexShader(vs_code->GetBufferPointer(), vs_code->GetBufferSize(),
+                                        nullptr, vs.Put()),
+            S_OK);
+  ASSERT_EQ(device_->CreatePixelShader(ps_code->GetBufferPointer(), ps_code->GetBufferSize(),
+                                       nullptr, ps.Put()),
+            S_OK);
+  const D3D11_INPUT_ELEMENT_DESC elements[] = {
+      {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+      {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+  Com<ID3D11InputLayout> layout;
+  ASSERT_EQ(device_->CreateInputLayout(elements, 2, vs_code->GetBufferPointer(),
+                                       vs_code->GetBufferSize(), layout.Put()),
+            S_OK);
+  const float vertices[3][8] = {
+      {-1, 1, 0.5f, 1, 1, 0, 0, 1}, {0, 1, 0.5f, 1, 1, 0, 0, 1}, {-1, 0, 0.5f, 1, 1, 0, 0, 1}};
+  Com<ID3D11Buffer> vb =
+      MakeBuffer(sizeof vertices, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, vertices);
+  ID3D11Buffer* buffers[] = {vb.Get()};
+  UINT stride = 32, offset = 0;
+  context_->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+  context_->IASetInputLayout(layout.Get());
+  context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  context_->VSSetShader(vs.Get(), nullptr, 0);
+  context_->PSSetShader(ps.Get(), nullptr, 0);
+  ID3D11RenderTargetView* targets[] = {rtv.Get()};
+  context_->OMSetRenderTargets(1, targets, nullptr);
+  D3D11_VIEWPORT viewport = {0, 0, kWidth, kHeight, 0, 1};
+  context_->RSSetViewports(1, &viewport);
+  context_->Draw(3, 0);
+  std::vector<uint32_t> texels = ReadAs<uint32_t>(buffer.Get());
+  ASSERT_EQ(texels[1] & 0xff, 0xffu);                          // top row, in the buffer
+  ASSERT_EQ(texels[(kHeight - 2) * kWidth + 1], 0xff000000u);  // bottom row
+
+  ASSERT_EQ(chain->Present(0, 0), S_OK);
+  std::vector<uint32_t> window = WindowPixels();
+  EXPECT_EQ(window[(kHeight - 2) * kWidth + 1] & 0xff, 0xffu);  // top of the window
+  EXPECT_EQ(window[1 * kWidth + 1], 0xff000000u);               // its bottom
+}
+
+}  // namespace
