@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                    E_FAIL,
                    false,
                    {"shader.hlsl: error X3501: 'main': entrypoint not found"}},
-        // fxc refuses a geometry entry point compiled for the vertex stage; so does glslang.
+        // The platform's compiler refuses a geometry entry point compiled for the vertex stage; so does glslang.
         SourceCase{"EntryPointOfAnotherStage",
                    ProjectShader("shader.hlsl"),
                    "gs_main",
