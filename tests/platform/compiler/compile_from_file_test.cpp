@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                    E_FAIL,
                    false,
                    {"shader.hlsl: error X3501: 'main': entrypoint not found"}},
-        // The platform's compiler refuses a geometry entry point compiled for the vertex stage; so does glslang.
+        // The platform's compiler refuses a geometry entry point compiled for the vertex stage; so
+        // does glslang.
         SourceCase{"EntryPointOfAnotherStage",
                    ProjectShader("shader.hlsl"),
                    "gs_main",
