@@ -196,6 +196,8 @@ TEST_F(Context, ATextureBoundForOutputIsNotReadByThePixelStage) {
   ID3D11RenderTargetView* other_target[] = {other_rtv.Get()};
   context_->OMSetRenderTargets(1, other_target, nullptr);
   context_->PSSetShaderResources(0, 2, views);
+  // Unverified by a conformance test: the documentation of the hazard rule has a view of a
+  // texture bound for output bound as null.
   context_->PSSetShaderResources(2, 1, &views[2]);  // bound for output: stays empty
   EXPECT_EQ(bound(0), scene_srv.Get());
   EXPECT_EQ(bound(1), scene_srv.Get());

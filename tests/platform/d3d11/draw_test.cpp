@@ -199,6 +199,8 @@ TEST_F(Draws, InstanceIdStartsAtZeroWhateverTheFirstInstance) {
   EXPECT_EQ(Pixel(pixels, 10, 2), kClear);
 }
 
+// The default state's table is unverified by a conformance test; the documentation's default
+// rasterizer state culls back faces with clockwise front faces.
 TEST_F(Draws, DefaultRasterizerCullsCounterClockwiseAndStatesChangeIt) {
   std::vector<ColoredVertex> clockwise = TopLeftTriangle(kRed);
   std::vector<ColoredVertex> counter = {clockwise[0], clockwise[2], clockwise[1]};

@@ -49,6 +49,8 @@ TEST_F(Resources, Texture2DDescriptionsAreCheckedAsThePlatformChecksThem) {
        E_INVALIDARG},
       {"constant buffer binding", [](auto& d) { d.BindFlags |= D3D11_BIND_CONSTANT_BUFFER; },
        E_INVALIDARG},
+      // Unverified by a conformance test; the documentation of GenerateMips asks for both
+      // bind flags on a resource made for mip generation.
       {"mip generation without render target",
        [](auto& d) { d.BindFlags = kSR, d.MiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS; },
        E_INVALIDARG},
@@ -172,6 +174,7 @@ TEST_F(Resources, BufferSizesAreCheckedAndConstantBuffersComeIn16Bytes) {
     HRESULT expected = size && size % 16 == 0 ? S_OK : E_INVALIDARG;
     EXPECT_EQ(device_->CreateBuffer(&desc, nullptr, buffer.Put()), expected) << size;
   }
+  // Unverified beyond constant buffers; the documentation allows no empty buffer of any kind.
   D3D11_BUFFER_DESC empty = {0, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
   Com<ID3D11Buffer> buffer;
   EXPECT_EQ(device_->CreateBuffer(&empty, nullptr, buffer.Put()), E_INVALIDARG);

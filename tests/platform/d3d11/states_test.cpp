@@ -51,7 +51,7 @@ TEST_F(States, RefuseNullAndOutOfRangeDescriptions) {
   D3D11_RASTERIZER_DESC bad_fill = SolidNoCull();
   bad_fill.FillMode = static_cast<D3D11_FILL_MODE>(0);
   D3D11_RASTERIZER_DESC bad_cull = SolidNoCull();
-  bad_cull.CullMode = static_cast<D3D11_CULL_MODE>(4);
+  bad_cull.CullMode = static_cast<D3D11_CULL_MODE>(0);
   D3D11_SAMPLER_DESC bad_address = LinearWrap();
   bad_address.AddressV = static_cast<D3D11_TEXTURE_ADDRESS_MODE>(0);
   D3D11_SAMPLER_DESC bad_filter = LinearWrap();
@@ -89,7 +89,7 @@ TEST_F(States, RefuseNullAndOutOfRangeDescriptions) {
       {"depth func 9", depth(&bad_func)},
       {"null rasterizer", raster(nullptr)},
       {"fill mode 0", raster(&bad_fill)},
-      {"cull mode 4", raster(&bad_cull)},
+      {"cull mode 0", raster(&bad_cull)},
       {"null sampler", sampler(nullptr)},
       {"address mode 0", sampler(&bad_address)},
       {"filter 0x2", sampler(&bad_filter)},

@@ -88,6 +88,8 @@ TEST_F(SwapChain, IsMadeForTheWindowAndReportsItsDescription) {
   EXPECT_EQ(got.OutputWindow, Window());
   EXPECT_TRUE(got.Windowed);
   EXPECT_EQ(got.SwapEffect, DXGI_SWAP_EFFECT_DISCARD);
+  // Unverified by a conformance test (only Flags 0 was seen); the documentation lists the flag
+  // as valid for a windowed chain, and GetDesc gives back the description.
   EXPECT_EQ(got.Flags, static_cast<UINT>(DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH));
   Com<IDXGIFactory> parent;
   ASSERT_EQ(chain->GetParent(__uuidof(IDXGIFactory), parent.PutVoid()), S_OK);
