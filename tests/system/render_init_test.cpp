@@ -170,6 +170,10 @@ struct FailureCase {
   const char* label;  // the report line that must read null, or "" when it has none
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << platform_testing::CallName(c.call) << " #" << c.skip;
+}
+
 class InitFailure : public SystemFixture, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(InitFailure, KeepsRunningAndReportsTheNullHandle) {
