@@ -57,6 +57,7 @@ XServer::XServer() {
   // and the next one is tried.
   for (int attempt = 0; attempt < 50; ++attempt) {
     const int number = 200 + (getpid() * 7 + attempt * 13) % 700;
+    if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) continue;
     display_ = ":" + std::to_string(number);
     pid_ = fork();
     if (pid_ == 0) {
@@ -67,23 +68,30 @@ XServer::XServer() {
              "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
-    const auto start = Clock::now();
-    bool exited = false;
-    while (!exited && Since(start) < 10) {
-      exited = waitpid(pid_, nullptr, WNOHANG) == pid_;  // taken: try another number
-      if (Display* dpy = exited ? nullptr : XOpenDisplay(display_.c_str())) {
-        XCloseDisplay(dpy);
-        return;
-      }
-      Pause();
-    }
-    if (!exited) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (WaitUntilServing()) return;
   }
   pid_ = -1;
   throw std::runtime_error("no Xvfb server would start");
+}
+
+// True once our server takes connections. A display number another test's server took
+// first makes ours exit, and a connection made in that moment reaches the other server: so
+// ours must still be alive a little after the connection.
+bool XServer::WaitUntilServing() {
+  const auto start = Clock::now();
+  while (Since(start) < 10) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+    if (Display* dpy = XOpenDisplay(display_.c_str())) {
+      XCloseDisplay(dpy);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+      return true;
+    }
+    Pause();
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  return false;
 }
 
 XServer::~XServer() {

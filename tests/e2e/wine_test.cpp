@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "harness.h"
 
@@ -15,24 +16,28 @@ namespace {
 using e2e::Program;
 using e2e::XServer;
 
-// One prefix for the test run, made on first use (wineboot takes a few seconds).
-std::string WinePrefix() {
+// One prefix for the test run, made on first use (wineboot takes a few seconds). Wine's
+// server stays up a while after its last program and keeps the display it started with, so
+// it is started and stopped on the test's own display.
+std::string WinePrefix(const std::string& display) {
   const std::string prefix = std::string(BOXFIELD_BUILD_DIR) + "/wine-prefix";
+  const std::string env = "DISPLAY=" + display + " WINEPREFIX='" + prefix + "' WINEDEBUG=-all ";
+  std::system((env + "wineserver -k >/dev/null 2>&1").c_str());
   if (access((prefix + "/system.reg").c_str(), F_OK) != 0) {
-    const std::string cmd =
-        "WINEPREFIX='" + prefix + "' WINEDEBUG=-all wineboot -i >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(std::system((env + "wineboot -i >/dev/null 2>&1").c_str()), 0);
   }
+  std::system((env + "wineserver -w >/dev/null 2>&1").c_str());
   return prefix;
 }
 
 TEST(Windows, SameProgramRunsUnderWine) {
   XServer x;
-  const std::string prefix = WinePrefix();
+  const std::string prefix = WinePrefix(x.display());
   Program app(x.display(), Program::ProjectShaders(),
               {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}}, {"wine", BOXFIELD_WINDOWS_EXE});
   ASSERT_TRUE(app.WaitForOutput(" fps            \r", 90)) << app.Output() << app.Errors();
-  const std::string out = app.Output();
+  // The Windows C runtime writes each line break to a file as CR LF.
+  const std::string out = std::regex_replace(app.Output(), std::regex("\r\n"), "\n");
 
   // Eight-digit pointers exactly, as a 32-bit program prints them.
   const std::string hex = "[0-9A-F]{8}";
@@ -59,13 +64,17 @@ TEST(Windows, SameProgramRunsUnderWine) {
     EXPECT_EQ(out.find("Debug : vRectBatch"), std::string::npos);
   }
 
-  // The window shows the clear colour (or the scene) in its client area.
-  const e2e::Image img = app.Screenshot();
-  ASSERT_EQ(img.width, 1024);
-  ASSERT_EQ(img.height, 800);
-  const e2e::Pixel& centre = img.at(512, 100);
-  EXPECT_EQ(centre.b, 255);
-  EXPECT_EQ(centre.r, 0);
+  // The window shows the clear colour in its client area, once Wine has shown a frame.
+  bool blue = false;
+  for (int tries = 0; tries < 40 && !blue; ++tries) {
+    const e2e::Image img = app.Screenshot();
+    ASSERT_EQ(img.width, 1024);
+    ASSERT_EQ(img.height, 800);
+    const e2e::Pixel& sky = img.at(512, 100);
+    blue = sky.r == 0 && sky.g == 0 && sky.b == 255;
+    if (!blue) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_TRUE(blue);
 
   app.Key("Escape");
   EXPECT_EQ(app.WaitForExit(60), 0) << app.Errors();
