@@ -70,13 +70,13 @@ void FrameTimeLayer(benchmark::State& state) {
 void FrameTimeRawGl(benchmark::State& state) {
   FrameTime(state, false);
 }
-BENCHMARK(FrameTimeLayer)->Arg(20)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameTimeRawGl)->Arg(20)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameTimeLayer)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameTimeRawGl)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Process start to the first present (and its exit, which is a small part of it).
-void StartUpToFirstFrame(benchmark::State& state) {
+void StartUp(benchmark::State& state, bool layer) {
   for (auto _ : state) {
-    const double seconds = Run(true, 1);
+    const double seconds = Run(layer, 1);
     if (seconds < 0) {
       state.SkipWithError("the program failed");
       return;
@@ -84,7 +84,15 @@ void StartUpToFirstFrame(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
 }
-BENCHMARK(StartUpToFirstFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void StartUpLayer(benchmark::State& state) {
+  StartUp(state, true);
+}
+void StartUpRawGl(benchmark::State& state) {
+  StartUp(state, false);
+}
+BENCHMARK(StartUpLayer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpRawGl)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
