@@ -4,6 +4,7 @@
 // through BOXFIELD_FRAMES, which only the platform layer reads.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +27,17 @@ const std::string& WorkDir() {
   return dir;
 }
 
-// Runs one program to its end; returns the seconds it took, or a negative value on failure.
-double Run(bool layer, long frames) {
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+struct Times {
+  double wall = -1;  // negative when the program failed
+  double cpu = 0;    // of all its threads, the driver's included
+};
+
+// Runs one program to its end.
+Times Run(bool layer, long frames) {
   const std::string count = std::to_string(frames);
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
@@ -44,24 +54,33 @@ double Run(bool layer, long frames) {
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  Times t;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return t;
+  t.wall = std::chrono::duration<double>(Clock::now() - start).count();
+  t.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  return t;
 }
 
 void FrameTime(benchmark::State& state, bool layer) {
   const long frames = state.range(0);
+  double cpu = 0;
   for (auto _ : state) {
-    const double many = Run(layer, frames);
-    const double one = Run(layer, 1);
-    if (many < 0 || one < 0) {
+    const Times many = Run(layer, frames);
+    const Times one = Run(layer, 1);
+    if (many.wall < 0 || one.wall < 0) {
       state.SkipWithError("the program failed");
       return;
     }
-    state.SetIterationTime((many - one) / static_cast<double>(frames - 1));
+    state.SetIterationTime((many.wall - one.wall) / static_cast<double>(frames - 1));
+    cpu += (many.cpu - one.cpu) / static_cast<double>(frames - 1);
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // The machine is shared: CPU time per frame moves less with the load than the wall does.
+  state.counters["cpu_ms_per_frame"] =
+      benchmark::Counter(cpu * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 void FrameTimeLayer(benchmark::State& state) {
@@ -76,7 +95,7 @@ BENCHMARK(FrameTimeRawGl)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchma
 // Process start to the first present (and its exit, which is a small part of it).
 void StartUp(benchmark::State& state, bool layer) {
   for (auto _ : state) {
-    const double seconds = Run(layer, 1);
+    const double seconds = Run(layer, 1).wall;
     if (seconds < 0) {
       state.SkipWithError("the program failed");
       return;
