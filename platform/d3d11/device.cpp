@@ -4,6 +4,7 @@
 #include "device.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include "buffer.h"
 #include "device_context.h"
@@ -44,6 +45,12 @@ HRESULT D3D11Device::Create(D3D11Device** out) {
 D3D11Device::D3D11Device() = default;
 
 HRESULT D3D11Device::InitGl() {
+  // A software driver frees and reallocates buffers of many megabytes on every draw; with
+  // glibc's default thresholds they went back to the kernel and were faulted in again each
+  // frame (about 4,000 page faults a frame in the demo).
+  static const bool heap_kept =
+      mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  (void)heap_kept;
   hidden_window_ =
       SDL_CreateWindow("boxfield", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!hidden_window_) return DXGI_ERROR_UNSUPPORTED;
