@@ -29,8 +29,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 sb=$(median frame SceneBuild) sf=$(median frame SceneBuildFloor)
 co=$(median frame Compose) cm=$(median frame ComposeFloorMemcpy)
 cs=$(median frame ComposeScalarReference)
-fl=$(median layer FrameTimeLayer/20/iterations:1/manual_time)
-fr=$(median layer FrameTimeRawGl/20/iterations:1/manual_time)
+# A counter's median from the layer benchmark.
+counter() {
+  jq -r --arg n "FrameTime/20/iterations:1/manual_time_median" --arg c "$1" \
+    '.benchmarks[] | select(.name == $n) | .[$c]' bench/results-layer.json
+}
+fl=$(median layer FrameTime/20/iterations:1/manual_time)
 rl=$(median reload Reload)
 su=$(median layer StartUpLayer/iterations:1/manual_time)
 sr=$(median layer StartUpRawGl/iterations:1/manual_time)
@@ -38,9 +42,11 @@ printf '%-34s %12s %12s\n' measure median target
 printf '%-34s %12s %12s\n' "scene build / its floor" "$(ratio "$sb" "$sf")x" "<= 8x"
 printf '%-34s %12s %12s\n' "composition / memcpy" "$(ratio "$co" "$cm")x" "<= 2x"
 printf '%-34s %12s %12s\n' "scalar reference / composition" "$(ratio "$cs" "$co")x" ">= 10x"
-printf '%-34s %12s %12s\n' "frame time: program / raw GL" "$(ratio "$fl" "$fr")x" "<= 1.25x"
+printf '%-34s %11.2fx %12s\n' "frame time: program / raw GL" "$(counter ratio)" "<= 1.25x"
+printf '%-34s %11.2fx %12s\n' "  the same in CPU time" "$(counter cpu_ratio)" ""
 printf '%-34s %12.1f %12s\n' "program frame time (ms)" "$fl" ""
-printf '%-34s %12.1f %12s\n' "raw GL frame time (ms)" "$fr" ""
+printf '%-34s %12.2f %12s\n' "program frames/s" "$(counter fps)" ""
+printf '%-34s %12.2f %12s\n' "raw GL frames/s" "$(counter raw_gl_fps)" ""
 printf '%-34s %12.1f %12s\n' "F5 reload of five shaders (ms)" "$rl" "<= 50"
 printf '%-34s %12.1f %12s\n' "start-up to first frame (ms)" "$su" "<= 500"
 printf '%-34s %12.1f %12s\n' "raw GL start-up (ms)" "$sr" ""

@@ -63,34 +63,41 @@ Times Run(bool layer, long frames) {
   return t;
 }
 
-void FrameTime(benchmark::State& state, bool layer) {
-  const long frames = state.range(0);
-  double cpu = 0;
-  for (auto _ : state) {
-    const Times many = Run(layer, frames);
-    const Times one = Run(layer, 1);
-    if (many.wall < 0 || one.wall < 0) {
-      state.SkipWithError("the program failed");
-      return;
-    }
-    state.SetIterationTime((many.wall - one.wall) / static_cast<double>(frames - 1));
-    cpu += (many.cpu - one.cpu) / static_cast<double>(frames - 1);
-  }
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  // The machine is shared: CPU time per frame moves less with the load than the wall does.
-  state.counters["cpu_ms_per_frame"] =
-      benchmark::Counter(cpu * 1000.0, benchmark::Counter::kAvgIterations);
+// Seconds per frame past the first, of wall and CPU time.
+bool FrameCost(bool layer, long frames, Times* cost) {
+  const Times many = Run(layer, frames);
+  const Times one = Run(layer, 1);
+  if (many.wall < 0 || one.wall < 0) return false;
+  const double n = static_cast<double>(frames - 1);
+  *cost = {(many.wall - one.wall) / n, (many.cpu - one.cpu) / n};
+  return true;
 }
 
-void FrameTimeLayer(benchmark::State& state) {
-  FrameTime(state, true);
+// The program and the floor run back to back in each iteration, so that both meet the same
+// load on a shared machine; the iteration's time is the program's frame time.
+void FrameTime(benchmark::State& state) {
+  const long frames = state.range(0);
+  double fps = 0, raw_fps = 0, ratio = 0, cpu_ratio = 0;
+  for (auto _ : state) {
+    Times program, raw;
+    if (!FrameCost(true, frames, &program) || !FrameCost(false, frames, &raw)) {
+      state.SkipWithError("a program failed");
+      return;
+    }
+    state.SetIterationTime(program.wall);
+    fps += 1.0 / program.wall;
+    raw_fps += 1.0 / raw.wall;
+    ratio += program.wall / raw.wall;
+    cpu_ratio += program.cpu / raw.cpu;
+  }
+  using benchmark::Counter;
+  state.counters["fps"] = Counter(fps, Counter::kAvgIterations);
+  state.counters["raw_gl_fps"] = Counter(raw_fps, Counter::kAvgIterations);
+  state.counters["ratio"] = Counter(ratio, Counter::kAvgIterations);
+  // CPU time of all threads, the driver's included, moves less with the load than the wall.
+  state.counters["cpu_ratio"] = Counter(cpu_ratio, Counter::kAvgIterations);
 }
-void FrameTimeRawGl(benchmark::State& state) {
-  FrameTime(state, false);
-}
-BENCHMARK(FrameTimeLayer)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameTimeRawGl)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameTime)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Process start to the first present (and its exit, which is a small part of it).
 void StartUp(benchmark::State& state, bool layer) {
