@@ -72,10 +72,11 @@ Received ReceiveMessage(int fd, std::vector<unsigned char>* message,
   return ReceiveAll(fd, message->data(), n, deadline);
 }
 
-[[noreturn]] void ServeUntilClosed(int fd, ChildServer::Serve serve) {
+[[noreturn]] void ServeUntilClosed(int fd, ChildServer::Serve serve, void (*warm)()) {
   // A crash in here is expected now and then; it should not leave a core file behind.
   struct rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
+  if (warm) warm();
   std::vector<unsigned char> request;
   while (ReceiveMessage(fd, &request, nullptr) == Received::kMessage)
     if (!SendMessage(fd, serve(request))) break;
@@ -122,12 +123,17 @@ bool ChildServer::Start(std::string* failure) {
   }
   if (pid == 0) {
     close(fds[0]);
-    ServeUntilClosed(fds[1], serve_);
+    ServeUntilClosed(fds[1], serve_, warm_);
   }
   close(fds[1]);
   pid_ = pid;
   socket_ = fds[0];
   return true;
+}
+
+void ChildServer::StartEarly() {
+  std::string failure;  // a child that cannot start now is tried again by the first call
+  if (pid_ < 0) Start(&failure);
 }
 
 int ChildServer::Stop(bool kill_it) {

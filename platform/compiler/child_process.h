@@ -16,7 +16,8 @@ class ChildServer {
   // What the child does with each request's bytes.
   using Serve = std::vector<unsigned char> (*)(const std::vector<unsigned char>& request);
 
-  explicit ChildServer(Serve serve) : serve_(serve) {}
+  // `warm`, when given, runs first in each new child, before it takes requests.
+  explicit ChildServer(Serve serve, void (*warm)() = nullptr) : serve_(serve), warm_(warm) {}
   ~ChildServer();
   ChildServer(const ChildServer&) = delete;
   ChildServer& operator=(const ChildServer&) = delete;
@@ -26,6 +27,8 @@ class ChildServer {
   // answered after `timeout_seconds`; the next call then starts a new one.
   bool Call(const std::vector<unsigned char>& request, int timeout_seconds,
             std::vector<unsigned char>* result, std::string* failure);
+  // Starts the child ahead of the first call, so its warming overlaps the caller's work.
+  void StartEarly();
 
  private:
   bool Start(std::string* failure);
@@ -33,6 +36,7 @@ class ChildServer {
   int Stop(bool kill);
 
   Serve serve_;
+  void (*warm_)();
   pid_t pid_ = -1;
   int socket_ = -1;
 };

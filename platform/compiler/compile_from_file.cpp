@@ -91,12 +91,15 @@ std::vector<unsigned char> ServeCompile(const std::vector<unsigned char>& reques
                                          request[at + 1] != 0));
 }
 
+// The child builds glslang's tables for every stage before its first request.
+ChildServer& Compiler() {
+  static ChildServer compiler(ServeCompile, PrepareHlslFrontEnd);
+  return compiler;
+}
+
 CompileOutcome CompileInChild(const std::string& file, const std::string& source,
                               const std::string& entry, ShaderStage stage,
                               bool warnings_are_errors) {
-  // Warmed up before the child is forked, so it starts with glslang's tables built.
-  PrepareHlslFrontEnd();
-  static ChildServer compiler(ServeCompile);
   std::vector<unsigned char> request;
   PutString(file, &request);
   PutString(source, &request);
@@ -106,7 +109,8 @@ CompileOutcome CompileInChild(const std::string& file, const std::string& source
   std::vector<unsigned char> bytes;
   std::string failure = "the compiler's answer was malformed";
   CompileOutcome o;
-  if (compiler.Call(request, kCompileTimeoutSeconds, &bytes, &failure) && DecodeOutcome(bytes, &o))
+  if (Compiler().Call(request, kCompileTimeoutSeconds, &bytes, &failure) &&
+      DecodeOutcome(bytes, &o))
     return o;
   return FailedOutcome(E_FAIL, file, "internal compiler error: " + failure);
 }
@@ -146,6 +150,11 @@ HRESULT HandOutBlobs(const CompileOutcome& o, ID3DBlob** code, ID3DBlob** messag
 }
 
 }  // namespace
+
+void StartShaderCompiler() {
+  Compiler().StartEarly();
+}
+
 }  // namespace plat
 
 extern "C" HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, const D3D_SHADER_MACRO* pDefines,
