@@ -57,7 +57,8 @@ void Reload(benchmark::State& state) {
   }
   if (!render.VS || !render.SwapPS) state.SkipWithError("a reload lost a stage");
 }
-BENCHMARK(Reload)->Unit(benchmark::kMillisecond);
+// Real time: most of the work is the compiler's, in its own process.
+BENCHMARK(Reload)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
