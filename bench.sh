@@ -35,7 +35,7 @@ counter() {
     '.benchmarks[] | select(.name == $n) | .[$c]' bench/results-layer.json
 }
 fl=$(median layer FrameTime/20/iterations:1/manual_time)
-rl=$(median reload Reload)
+rl=$(median reload Reload/real_time)
 su=$(median layer StartUpLayer/iterations:1/manual_time)
 sr=$(median layer StartUpRawGl/iterations:1/manual_time)
 printf '%-34s %12s %12s\n' measure median target
