@@ -76,9 +76,9 @@ void Compose(benchmark::State& state) {
   for (auto _ : state) {
     for (size_t start = 0; start < kBoxes; start += Render::kChunk) {
       const UINT count = static_cast<UINT>(std::min<size_t>(Render::kChunk, kBoxes - start));
-      ComposeInstances(&boxes[start], count, viewProj,
-                       reinterpret_cast<InstanceData*>(dst.get() + (start / Render::kChunk) *
-                                                                         kChunkBytes));
+      ComposeInstances(
+          &boxes[start], count, viewProj,
+          reinterpret_cast<InstanceData*>(dst.get() + (start / Render::kChunk) * kChunkBytes));
     }
     benchmark::ClobberMemory();
   }
@@ -117,8 +117,8 @@ void ComposeScalarReference(benchmark::State& state) {
     InstanceData* out = reinterpret_cast<InstanceData*>(dst.get());
     for (const Rect& r : boxes) {
       const Matrix rot = MatrixRotationRollPitchYaw(r.Rot.x, r.Rot.y, r.Rot.z);
-      float s[4][4] = {{r.Scale.x, 0, 0, 0}, {0, r.Scale.y, 0, 0}, {0, 0, r.Scale.z, 0},
-                       {0, 0, 0, 1}};
+      float s[4][4] = {
+          {r.Scale.x, 0, 0, 0}, {0, r.Scale.y, 0, 0}, {0, 0, r.Scale.z, 0}, {0, 0, 0, 1}};
       float t[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {r.Pos.x, r.Pos.y, r.Pos.z, 1}};
       float sr[4][4], srt[4][4], m[4][4];
       Multiply(s, reinterpret_cast<const float(*)[4]>(&rot), sr);

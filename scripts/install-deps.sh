@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libx11-dev
   glslang-dev libspirv-cross-c-shared-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick jq
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(

@@ -9,6 +9,7 @@
 #include "compiler/hlsl_front_end.h"
 #include "compiler/source_file.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace plat {
@@ -61,19 +62,56 @@ std::string CheckArguments(const D3D_SHADER_MACRO* defines, ID3DInclude* include
   return "";
 }
 
+// A compile request as bytes for the compiler's child: the file name, the source and the
+// entry point, each after its length, then the stage and the warnings-are-errors flag.
+void PutString(const std::string& text, std::vector<unsigned char>* out) {
+  const uint32_t size = static_cast<uint32_t>(text.size());
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<unsigned char>(size >> (8 * i)));
+  out->insert(out->end(), text.begin(), text.end());
+}
+
+bool TakeString(const std::vector<unsigned char>& in, size_t* at, std::string* text) {
+  if (in.size() - *at < 4) return false;
+  uint32_t size = 0;
+  for (int i = 0; i < 4; ++i) size |= uint32_t(in[*at + i]) << (8 * i);
+  *at += 4;
+  if (in.size() - *at < size) return false;
+  text->assign(in.begin() + *at, in.begin() + *at + size);
+  *at += size;
+  return true;
+}
+
+std::vector<unsigned char> ServeCompile(const std::vector<unsigned char>& request) {
+  std::string file, source, entry;
+  size_t at = 0;
+  if (!TakeString(request, &at, &file) || !TakeString(request, &at, &source) ||
+      !TakeString(request, &at, &entry) || request.size() - at != 2)
+    return {};
+  return EncodeOutcome(CompileHlslSource(file, source, entry, static_cast<ShaderStage>(request[at]),
+                                         request[at + 1] != 0));
+}
+
+// The child builds glslang's tables for every stage before its first request.
+ChildServer& Compiler() {
+  static ChildServer compiler(ServeCompile, PrepareHlslFrontEnd);
+  return compiler;
+}
+
 CompileOutcome CompileInChild(const std::string& file, const std::string& source,
                               const std::string& entry, ShaderStage stage,
                               bool warnings_are_errors) {
-  PrepareHlslFrontEnd();
+  std::vector<unsigned char> request;
+  PutString(file, &request);
+  PutString(source, &request);
+  PutString(entry, &request);
+  request.push_back(static_cast<unsigned char>(stage));
+  request.push_back(warnings_are_errors ? 1 : 0);
   std::vector<unsigned char> bytes;
-  std::string failure;
+  std::string failure = "the compiler's answer was malformed";
   CompileOutcome o;
-  const bool ran = RunInChildProcess(
-      [&] {
-        return EncodeOutcome(CompileHlslSource(file, source, entry, stage, warnings_are_errors));
-      },
-      kCompileTimeoutSeconds, &bytes, &failure);
-  if (ran && DecodeOutcome(bytes, &o)) return o;
+  if (Compiler().Call(request, kCompileTimeoutSeconds, &bytes, &failure) &&
+      DecodeOutcome(bytes, &o))
+    return o;
   return FailedOutcome(E_FAIL, file, "internal compiler error: " + failure);
 }
 
@@ -112,6 +150,11 @@ HRESULT HandOutBlobs(const CompileOutcome& o, ID3DBlob** code, ID3DBlob** messag
 }
 
 }  // namespace
+
+void StartShaderCompiler() {
+  Compiler().StartEarly();
+}
+
 }  // namespace plat
 
 extern "C" HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, const D3D_SHADER_MACRO* pDefines,

@@ -4,8 +4,10 @@
 #include "device.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include "buffer.h"
+#include "compiler/hlsl_compile.h"
 #include "device_context.h"
 #include "dxgi_factory.h"
 #include "input_layout.h"
@@ -44,6 +46,15 @@ HRESULT D3D11Device::Create(D3D11Device** out) {
 D3D11Device::D3D11Device() = default;
 
 HRESULT D3D11Device::InitGl() {
+  // A software driver frees and reallocates buffers of many megabytes on every draw; with
+  // glibc's default thresholds they went back to the kernel and were faulted in again each
+  // frame (about 4,000 page faults a frame in the demo).
+  static const bool heap_kept =
+      mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  (void)heap_kept;
+  // Forked before the context exists: a smaller process to copy, and the compiler's set-up
+  // runs beside the context's creation.
+  StartShaderCompiler();
   hidden_window_ =
       SDL_CreateWindow("boxfield", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!hidden_window_) return DXGI_ERROR_UNSUPPORTED;

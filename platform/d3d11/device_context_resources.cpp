@@ -58,9 +58,14 @@ void D3D11DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, con
   if (!view || !color) return;
   D3D11RenderTargetView* target = static_cast<D3D11RenderTargetView*>(view);
   device_->MakeCurrent();
-  // Converted through the texture's format and unaffected by masks and scissors, as the
-  // platform clears.
-  glClearTexImage(target->texture()->gl(), target->mip(), GL_RGBA, GL_FLOAT, color);
+  // Through a framebuffer, which the driver clears without touching the texels on the CPU;
+  // unaffected by masks and scissors, as the platform clears.
+  AttachmentSet set;
+  set.color[0] = target->attachment();
+  static const bool kAllChannels[4] = {true, true, true, true};
+  gl_.ColorMask(0, kAllChannels);
+  gl_.Enable(GL_SCISSOR_TEST, false);
+  glClearNamedFramebufferfv(framebuffers_.Get(set), GL_COLOR, 0, color);
 }
 
 void D3D11DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags,

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "device.h"
 #include "device_context.h"
 #include "dxgi_factory.h"
@@ -54,6 +56,17 @@ D3D11_TEXTURE2D_DESC BufferDesc(const DXGI_SWAP_CHAIN_DESC& d) {
   t.BindFlags = D3D11_BIND_RENDER_TARGET;
   if (d.BufferUsage & DXGI_USAGE_SHADER_INPUT) t.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
   return t;
+}
+
+// BOXFIELD_FRAMES=N ends the process's message loop at its N-th present, so benchmarks can
+// time a fixed number of frames; the program itself never sets it.
+void CountPresent() {
+  static const long frames = [] {
+    const char* value = std::getenv("BOXFIELD_FRAMES");
+    return value ? std::strtol(value, nullptr, 10) : 0L;
+  }();
+  static long presented = 0;
+  if (frames > 0 && ++presented == frames) PostQuitMessage(0);
 }
 
 }  // namespace
@@ -132,6 +145,7 @@ HRESULT DXGISwapChain::Present(UINT sync_interval, UINT flags) {
     swap_interval_ = static_cast<int>(sync_interval);
   }
   SDL_GL_SwapWindow(window_);
+  CountPresent();
   return injected;
 }
 

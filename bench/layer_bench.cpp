@@ -1,0 +1,125 @@
+// The whole program against the raw OpenGL floor, each run as its own process on the same
+// display: the steady frame time (a run of N frames less a run of one, over N - 1 frames) and
+// the start-up to the first presented frame. The program ends itself at its N-th present
+// through BOXFIELD_FRAMES, which only the platform layer reads.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A scratch working directory holding the shaders, as the program expects next to it.
+const std::string& WorkDir() {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/boxfield-bench-XXXXXX";
+    std::string d = mkdtemp(tmpl);
+    std::system(("cp " SHADERS_DIR "/shader.hlsl " SHADERS_DIR "/swap.hlsl " + d).c_str());
+    return d;
+  }();
+  return dir;
+}
+
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+struct Times {
+  double wall = -1;  // negative when the program failed
+  double cpu = 0;    // of all its threads, the driver's included
+};
+
+// Runs one program to its end.
+Times Run(bool layer, long frames) {
+  const std::string count = std::to_string(frames);
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(WorkDir().c_str()) != 0) _exit(127);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    if (layer) {
+      setenv("BOXFIELD_FRAMES", count.c_str(), 1);
+      execl(BOXFIELD_EXE, BOXFIELD_EXE, static_cast<char*>(nullptr));
+    } else {
+      execl(RAW_GL_EXE, RAW_GL_EXE, count.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  Times t;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return t;
+  t.wall = std::chrono::duration<double>(Clock::now() - start).count();
+  t.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  return t;
+}
+
+// Seconds per frame past the first, of wall and CPU time.
+bool FrameCost(bool layer, long frames, Times* cost) {
+  const Times many = Run(layer, frames);
+  const Times one = Run(layer, 1);
+  if (many.wall < 0 || one.wall < 0) return false;
+  const double n = static_cast<double>(frames - 1);
+  *cost = {(many.wall - one.wall) / n, (many.cpu - one.cpu) / n};
+  return true;
+}
+
+// The program and the floor run back to back in each iteration, so that both meet the same
+// load on a shared machine; the iteration's time is the program's frame time.
+void FrameTime(benchmark::State& state) {
+  const long frames = state.range(0);
+  double fps = 0, raw_fps = 0, ratio = 0, cpu_ratio = 0;
+  for (auto _ : state) {
+    Times program, raw;
+    if (!FrameCost(true, frames, &program) || !FrameCost(false, frames, &raw)) {
+      state.SkipWithError("a program failed");
+      return;
+    }
+    state.SetIterationTime(program.wall);
+    fps += 1.0 / program.wall;
+    raw_fps += 1.0 / raw.wall;
+    ratio += program.wall / raw.wall;
+    cpu_ratio += program.cpu / raw.cpu;
+  }
+  using benchmark::Counter;
+  state.counters["fps"] = Counter(fps, Counter::kAvgIterations);
+  state.counters["raw_gl_fps"] = Counter(raw_fps, Counter::kAvgIterations);
+  state.counters["ratio"] = Counter(ratio, Counter::kAvgIterations);
+  // CPU time of all threads, the driver's included, moves less with the load than the wall.
+  state.counters["cpu_ratio"] = Counter(cpu_ratio, Counter::kAvgIterations);
+}
+BENCHMARK(FrameTime)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Process start to the first present (and its exit, which is a small part of it).
+void StartUp(benchmark::State& state, bool layer) {
+  for (auto _ : state) {
+    const double seconds = Run(layer, 1).wall;
+    if (seconds < 0) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+
+void StartUpLayer(benchmark::State& state) {
+  StartUp(state, true);
+}
+void StartUpRawGl(benchmark::State& state) {
+  StartUp(state, false);
+}
+BENCHMARK(StartUpLayer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpRawGl)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
