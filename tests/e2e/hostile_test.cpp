@@ -81,6 +81,12 @@ TEST_P(HostileFile, SaysSoAndKeepsTheOldShadersDrawing) {
   EXPECT_EQ(app.WaitForExit(kSlow), 0) << app.Errors();
 }
 
+std::string CaseName(const testing::TestParamInfo<HostileCase>& info) {
+  static const char* const kinds[] = {"Directory", "Unreadable", "HugeGarbage"};
+  const std::string file = info.param.file;
+  return file.substr(0, file.find('.')) + "_" + kinds[static_cast<int>(info.param.kind)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachKind, HostileFile,
     testing::Values(HostileCase{"shader.hlsl", Hostile::Directory,
@@ -93,11 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "ERROR Render::InitBackSwap : Not found file swap.hlsl"},
                     HostileCase{"swap.hlsl", Hostile::HugeGarbage,
                                 "ERROR Render::InitBackSwap : Not found file swap.hlsl"}),
-    [](const testing::TestParamInfo<HostileCase>& info) {
-      static const char* const kinds[] = {"Directory", "Unreadable", "HugeGarbage"};
-      std::string file = info.param.file;
-      return file.substr(0, file.find('.')) + "_" + kinds[static_cast<int>(info.param.kind)];
-    });
+    CaseName);
 
 // Every entry of a directory with its size and modification time, but the harness's own
 // console captures.

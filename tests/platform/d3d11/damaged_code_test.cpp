@@ -88,15 +88,17 @@ TEST_P(DamagedCode, IsRefusedWithInvalidArgAndANullObject) {
   std::printf("damaged %s blob: %d inputs refused\n", GetParam().target, tried);
 }
 
+std::string CaseName(const testing::TestParamInfo<DamageCase>& info) {
+  static const char* const names[] = {"VertexShader", "GeometryShader", "PixelShader",
+                                      "InputLayout"};
+  return names[static_cast<int>(info.param.creation)];
+}
+
 INSTANTIATE_TEST_SUITE_P(EachCreation, DamagedCode,
                          testing::Values(DamageCase{Creation::VertexShader, "vs_main", "vs_5_0"},
                                          DamageCase{Creation::GeometryShader, "gs_main", "gs_5_0"},
                                          DamageCase{Creation::PixelShader, "ps_main", "ps_5_0"},
                                          DamageCase{Creation::InputLayout, "vs_main", "vs_5_0"}),
-                         [](const testing::TestParamInfo<DamageCase>& info) {
-                           static const char* const names[] = {"VertexShader", "GeometryShader",
-                                                               "PixelShader", "InputLayout"};
-                           return std::string(names[static_cast<int>(info.param.creation)]);
-                         });
+                         CaseName);
 
 }  // namespace
