@@ -20,8 +20,7 @@ run_ctest --preset default
 # any report fails the run. The preset sets the sanitizer options and tests/lsan.supp.
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-# The full 18,769-box scene runs at ~3 fps on llvmpipe and slower under the sanitizers, so of the
-# end-to-end suite only the tests that need few frames run here: the window and main loop
-# ones and the hostile working directory and close-while-reloading ones. The Windows checks
-# do not involve this build.
-run_ctest --preset asan -LE windows -E '^(Picture|Reload|Windows)\.|HostileFile\.'
+# Of the end-to-end suite the picture and F5-reload tests, which wait on many frames of the full
+# scene, stay out of the sanitizer run to keep CI short; the window, main loop and hostile
+# environment tests run. The Windows checks do not involve this build.
+run_ctest --preset asan -LE windows -E '^(Picture|Reload|Windows)\\.'
