@@ -23,4 +23,4 @@ cmake --build --preset asan
 # Of the end-to-end suite the picture and F5-reload tests, which wait on many frames of the full
 # scene, stay out of the sanitizer run to keep CI short; the window, main loop and hostile
 # environment tests run. The Windows checks do not involve this build.
-run_ctest --preset asan -LE windows -E '^(Picture|Reload|Windows)\\.'
+run_ctest --preset asan -LE windows -E '^(Picture|Reload|Windows)\.'
