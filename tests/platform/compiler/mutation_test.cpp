@@ -1,0 +1,170 @@
+// Malformed shader files: a deterministic mutator over our own shaders and the compiler's
+// fixtures. Whatever a file holds, the compile ends with a code blob or a failure that says
+// why, and leaves no blob alive. A few hundred inputs in CI; BOXFIELD_MUTATIONS=N for more.
+#include <gtest/gtest.h>
+#include <platform_testing.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "compile_helpers.h"
+
+namespace compiler_test {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Corpus() {
+  std::vector<std::string> seeds = {Slurp(ProjectShader("shader.hlsl")),
+                                    Slurp(ProjectShader("swap.hlsl"))};
+  for (const char* name :
+       {"append_mismatch.hlsl", "empty.hlsl", "geometry_error.hlsl", "include.hlsl",
+        "narrower_reads.hlsl", "stages.hlsl", "syntax_error.hlsl", "textures.hlsl",
+        "undeclared.hlsl", "varying_order.hlsl", "warning.hlsl"})
+    seeds.push_back(Slurp(Fixture(name)));
+  return seeds;
+}
+
+// splitmix64: the same inputs on every run and every machine.
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  size_t Below(size_t n) { return n ? static_cast<size_t>(Next() % n) : 0; }
+
+ private:
+  uint64_t state_;
+};
+
+// Pieces of HLSL and of its preprocessor that tend to reach the deeper paths.
+const char* const kTokens[] = {
+    "{",
+    "}",
+    "(",
+    ")",
+    ";",
+    "[maxvertexcount(3)]",
+    "#include \"include_target.hlsl\"\n",
+    "#include \"nowhere.hlsl\"\n",
+    "#define X X X\n",
+    "#if 1\n",
+    "#endif\n",
+    "\n#line 99999999\n",
+    "float4x4 ",
+    "SV_Position",
+    " : TEXCOORD9",
+    "triangle ",
+    "inout TriangleStream<float4> s",
+    "Texture2D t : register(t99);",
+    "cbuffer c : register(b0) { float4 v; };",
+    "/*",
+    "\"",
+    "\\\n",
+    "static const float a[100000] = {};",
+    "\0",
+    "\xff\xfe",
+    "float4 ps_main() : SV_Target0 { return ps_main(); }",
+};
+
+std::string Mutate(const std::vector<std::string>& corpus, Rng& rng) {
+  std::string s = corpus[rng.Below(corpus.size())];
+  const int edits = 1 + static_cast<int>(rng.Below(8));
+  for (int e = 0; e < edits; ++e) {
+    const size_t at = rng.Below(s.size() + 1);
+    const size_t len = 1 + rng.Below(64);
+    switch (rng.Below(7)) {
+      case 0:  // flip a bit
+        if (!s.empty()) s[rng.Below(s.size())] ^= static_cast<char>(1u << rng.Below(8));
+        break;
+      case 1:  // delete a run
+        s.erase(at, len);
+        break;
+      case 2:  // duplicate a run
+        s.insert(at, s.substr(at, len));
+        break;
+      case 3: {  // insert a token
+        const char* t = kTokens[rng.Below(sizeof kTokens / sizeof kTokens[0])];
+        s.insert(at, *t ? std::string(t) : std::string(1, '\0'));
+        break;
+      }
+      case 4:  // cut the file short
+        s.resize(at);
+        break;
+      case 5: {  // splice in part of another seed
+        const std::string& other = corpus[rng.Below(corpus.size())];
+        const size_t from = rng.Below(other.size() + 1);
+        s.insert(at, other.substr(from, len * 4));
+        break;
+      }
+      default:  // a random byte
+        s.insert(at, 1, static_cast<char>(rng.Next()));
+        break;
+    }
+  }
+  return s;
+}
+
+int Inputs() {
+  const char* env = std::getenv("BOXFIELD_MUTATIONS");
+  return env && std::atoi(env) > 0 ? std::atoi(env) : 300;
+}
+
+TEST(Mutation, EveryInputCompilesOrFailsWithAMessageAndLeavesNoBlob) {
+  char tmpl[] = "/tmp/boxfield-mutation-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  // The include fixture's target sits next to the inputs so that #include reaches it.
+  std::ofstream(dir + "/include_target.hlsl", std::ios::binary)
+      << Slurp(Fixture("include_target.hlsl"));
+  const std::string path = dir + "/input.hlsl";
+
+  const std::vector<std::string> corpus = Corpus();
+  const struct {
+    const char* entry;
+    const char* target;
+  } stages[] = {{"vs_main", "vs_5_0"}, {"gs_main", "gs_5_0"}, {"ps_main", "ps_5_0"}};
+  const int inputs = Inputs();
+  int compiled = 0;
+  Rng rng(20261216);
+  for (int i = 0; i < inputs && !testing::Test::HasFailure(); ++i) {
+    const std::string input = Mutate(corpus, rng);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << input;
+    const auto& stage = stages[i % 3];
+    const CompileResult r = CompileFile(path, stage.entry, stage.target);
+    if (SUCCEEDED(r.hr)) {
+      ++compiled;
+      EXPECT_TRUE(r.has_code) << "input " << i;
+    } else {
+      EXPECT_FALSE(r.has_code) << "input " << i;
+      EXPECT_TRUE(r.has_messages && !r.messages.empty())
+          << "input " << i << " hr " << std::hex << r.hr;
+    }
+    EXPECT_EQ(platform_testing::LiveObjects(platform_testing::Kind::Blob), 0) << "input " << i;
+    if (testing::Test::HasFailure()) {
+      // Kept for the bug report.
+      std::ofstream(dir + "/failing.hlsl", std::ios::binary) << input;
+      ADD_FAILURE() << "input " << i << " kept in " << dir << "/failing.hlsl";
+      return;
+    }
+  }
+  std::printf("mutation: %d inputs, %d compiled, %d refused with a message\n", inputs, compiled,
+              inputs - compiled);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace
+}  // namespace compiler_test
