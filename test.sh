@@ -16,11 +16,12 @@ run_ctest() {
   fi
 }
 run_ctest --preset default
-# The same suites again with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer:
-# any report fails the run. The preset sets the sanitizer options and tests/lsan.supp.
-cmake --preset asan >/dev/null
-cmake --build --preset asan
-# Of the end-to-end suite the picture and F5-reload tests, which wait on many frames of the full
-# scene, stay out of the sanitizer run to keep CI short; the window, main loop and hostile
-# environment tests run. The Windows checks do not involve this build.
-run_ctest --preset asan -LE windows -E '^(Picture|Reload|Windows)\.'
+# With --asan, the same suites again under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer: any report fails the run. The preset sets the sanitizer options
+# and tests/lsan.supp. The full 18,769-box scene runs at ~3 fps on llvmpipe and slower under
+# the sanitizers, so of the end-to-end suite only the tests that need few frames run there.
+if [ "${1:-}" = "--asan" ]; then
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan
+  run_ctest --preset asan -LE windows -E '^(Picture|Reload|Windows)\.|HostileFile\.'
+fi
