@@ -1,10 +1,12 @@
 // Malformed shader files: a deterministic mutator over our own shaders and the compiler's
-// fixtures. Whatever a file holds, the compile ends with a code blob or a failure that says
-// why, and leaves no blob alive. A few hundred inputs in CI; BOXFIELD_MUTATIONS=N for more.
+// fixtures, mostly with edits that keep the file's shape so that many inputs compile. Whatever
+// a file holds, the compile ends with a code blob or a failure that says why, and leaves no
+// blob alive. A few hundred inputs in CI; BOXFIELD_MUTATIONS=N for more.
 #include <gtest/gtest.h>
 #include <platform_testing.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,39 +82,86 @@ const char* const kTokens[] = {
     "float4 ps_main() : SV_Target0 { return ps_main(); }",
 };
 
-std::string Mutate(const std::vector<std::string>& corpus, Rng& rng) {
-  std::string s = corpus[rng.Below(corpus.size())];
-  const int edits = 1 + static_cast<int>(rng.Below(8));
+// Edits that keep most of the file's shape, so that many inputs still compile and reach the
+// code generator and the cross-compiler, not only the parser's first error.
+void GentleEdit(std::string& s, Rng& rng) {
+  switch (rng.Below(4)) {
+    case 0: {  // another number where a number was
+      static const char* const kNumbers[] = {"0", "1", "3", "4", "-1", "0.5", "100000", "1e38"};
+      const size_t at = s.find_first_of("0123456789", rng.Below(s.size() + 1));
+      if (at == std::string::npos) break;
+      const size_t end = s.find_first_not_of("0123456789.", at);
+      s.replace(at, end - at, kNumbers[rng.Below(sizeof kNumbers / sizeof kNumbers[0])]);
+      break;
+    }
+    case 1: {  // one type or swizzle for another
+      static const char* const kWords[] = {"float4", "float3", "float2", "float",  "int4",
+                                           "uint",   ".xyzw",  ".xyz",   ".xy",    ".x"};
+      constexpr size_t n = sizeof kWords / sizeof kWords[0];
+      const std::string from = kWords[rng.Below(n)];
+      const size_t at = s.find(from, rng.Below(s.size() + 1));
+      if (at != std::string::npos) s.replace(at, from.size(), kWords[rng.Below(n)]);
+      break;
+    }
+    case 2:    // a whole line twice
+    case 3: {  // a whole line gone
+      const size_t begin = s.rfind('\n', rng.Below(s.size() + 1));
+      const size_t from = begin == std::string::npos ? 0 : begin + 1;
+      const size_t to = std::min(s.find('\n', from), s.size());
+      const std::string line = s.substr(from, to - from + (to < s.size() ? 1 : 0));
+      if (rng.Below(2)) {
+        s.insert(from, line);
+      } else {
+        s.erase(from, line.size());
+      }
+      break;
+    }
+  }
+}
+
+// Edits that break the file anywhere, down to single bytes.
+void RoughEdit(std::string& s, const std::vector<std::string>& corpus, Rng& rng) {
+  const size_t at = rng.Below(s.size() + 1);
+  const size_t len = 1 + rng.Below(64);
+  switch (rng.Below(7)) {
+    case 0:  // flip a bit
+      if (!s.empty()) s[rng.Below(s.size())] ^= static_cast<char>(1u << rng.Below(8));
+      break;
+    case 1:  // delete a run
+      s.erase(at, len);
+      break;
+    case 2:  // duplicate a run
+      s.insert(at, s.substr(at, len));
+      break;
+    case 3: {  // insert a token
+      const char* t = kTokens[rng.Below(sizeof kTokens / sizeof kTokens[0])];
+      s.insert(at, *t ? std::string(t) : std::string(1, '\0'));
+      break;
+    }
+    case 4:  // cut the file short
+      s.resize(at);
+      break;
+    case 5: {  // splice in part of another seed
+      const std::string& other = corpus[rng.Below(corpus.size())];
+      const size_t from = rng.Below(other.size() + 1);
+      s.insert(at, other.substr(from, len * 4));
+      break;
+    }
+    default:  // a random byte
+      s.insert(at, 1, static_cast<char>(rng.Next()));
+      break;
+  }
+}
+
+// One to three edits of one seed, gentle three times in four.
+std::string Mutate(const std::string& seed, const std::vector<std::string>& corpus, Rng& rng) {
+  std::string s = seed;
+  const int edits = 1 + static_cast<int>(rng.Below(3));
   for (int e = 0; e < edits; ++e) {
-    const size_t at = rng.Below(s.size() + 1);
-    const size_t len = 1 + rng.Below(64);
-    switch (rng.Below(7)) {
-      case 0:  // flip a bit
-        if (!s.empty()) s[rng.Below(s.size())] ^= static_cast<char>(1u << rng.Below(8));
-        break;
-      case 1:  // delete a run
-        s.erase(at, len);
-        break;
-      case 2:  // duplicate a run
-        s.insert(at, s.substr(at, len));
-        break;
-      case 3: {  // insert a token
-        const char* t = kTokens[rng.Below(sizeof kTokens / sizeof kTokens[0])];
-        s.insert(at, *t ? std::string(t) : std::string(1, '\0'));
-        break;
-      }
-      case 4:  // cut the file short
-        s.resize(at);
-        break;
-      case 5: {  // splice in part of another seed
-        const std::string& other = corpus[rng.Below(corpus.size())];
-        const size_t from = rng.Below(other.size() + 1);
-        s.insert(at, other.substr(from, len * 4));
-        break;
-      }
-      default:  // a random byte
-        s.insert(at, 1, static_cast<char>(rng.Next()));
-        break;
+    if (rng.Below(4) != 0) {
+      GentleEdit(s, rng);
+    } else {
+      RoughEdit(s, corpus, rng);
     }
   }
   return s;
@@ -141,9 +190,14 @@ TEST(Mutation, EveryInputCompilesOrFailsWithAMessageAndLeavesNoBlob) {
   int compiled = 0;
   Rng rng(20261216);
   for (int i = 0; i < inputs && !testing::Test::HasFailure(); ++i) {
-    const std::string input = Mutate(corpus, rng);
+    const std::string& seed = corpus[rng.Below(corpus.size())];
+    // A stage whose entry point the seed has, when it has one.
+    std::vector<int> present;
+    for (int k = 0; k < 3; ++k)
+      if (seed.find(std::string(stages[k].entry) + "(") != std::string::npos) present.push_back(k);
+    const auto& stage = stages[present.empty() ? i % 3 : present[rng.Below(present.size())]];
+    const std::string input = Mutate(seed, corpus, rng);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << input;
-    const auto& stage = stages[i % 3];
     const CompileResult r = CompileFile(path, stage.entry, stage.target);
     if (SUCCEEDED(r.hr)) {
       ++compiled;
