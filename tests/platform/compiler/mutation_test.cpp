@@ -95,8 +95,8 @@ void GentleEdit(std::string& s, Rng& rng) {
       break;
     }
     case 1: {  // one type or swizzle for another
-      static const char* const kWords[] = {"float4", "float3", "float2", "float",  "int4",
-                                           "uint",   ".xyzw",  ".xyz",   ".xy",    ".x"};
+      static const char* const kWords[] = {"float4", "float3", "float2", "float", "int4",
+                                           "uint",   ".xyzw",  ".xyz",   ".xy",   ".x"};
       constexpr size_t n = sizeof kWords / sizeof kWords[0];
       const std::string from = kWords[rng.Below(n)];
       const size_t at = s.find(from, rng.Below(s.size() + 1));
