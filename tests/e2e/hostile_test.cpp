@@ -109,7 +109,8 @@ std::map<std::string, std::string> Listing(const std::string& dir) {
   if (!d) return entries;
   while (dirent* e = readdir(d)) {
     const std::string name = e->d_name;
-    if (name == "stdout.txt" || name == "stderr.txt") continue;
+    // The parent is the shared temporary directory, which other tests change meanwhile.
+    if (name == ".." || name == "stdout.txt" || name == "stderr.txt") continue;
     struct stat st;
     if (stat((dir + "/" + name).c_str(), &st) != 0) continue;
     entries[name] = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +

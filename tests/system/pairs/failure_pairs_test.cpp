@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "render/Render.h"
-#include "system_fixture.h"
+#include "system/system_fixture.h"
 
 namespace {
 
