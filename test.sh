@@ -18,7 +18,5 @@ run_ctest() {
 # The soak and the failing-call pairs run once, in the sanitized build, where they find most.
 run_ctest --preset default -E '^(Soak|FaultPairs)\.'
 # Any sanitizer report fails its test; the preset sets the options and tests/lsan.supp. The
-# full 18,769-box scene runs at ~3 fps on llvmpipe and slower under the sanitizers, so of the
-# end-to-end suite the tests that need many frames of it stay with the optimised build, as do
-# the checks of the Windows program.
-run_ctest --preset asan -LE windows -E '^(Picture|Reload|Windows)\.|HostileFile\.'
+# checks of the Windows program belong to the optimised run alone.
+run_ctest --preset asan -LE windows -E '^Windows\.'

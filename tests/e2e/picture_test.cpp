@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -120,7 +121,11 @@ TEST(Reload, NoSceneFileAtStartUpDrawsNothingAndHoldsItsMemory) {
   XServer x;
   auto files = Program::ProjectShaders();
   files.erase("shader.hlsl");
-  Program app(x.display(), files);
+  // In the sanitized build freed memory waits in a quarantine of tens of megabytes, which would
+  // read here as growth; the measurement runs without it.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  Program app(x.display(), files,
+              {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0"}});
   ASSERT_TRUE(app.WaitForOutput(" fps            \r", kSlow)) << app.Errors();
   const long early = ResidentKiB(app);
   // Let a few hundred frames go by; each would queue 1.2 MB of boxes if they piled up.
