@@ -1,7 +1,7 @@
 // Malformed shader files: a deterministic mutator over our own shaders and the compiler's
 // fixtures, mostly with edits that keep the file's shape so that many inputs compile. Whatever
 // a file holds, the compile ends with a code blob or a failure that says why, and leaves no
-// blob alive. A few hundred inputs in CI; BOXFIELD_MUTATIONS=N for more.
+// blob alive. A thousand inputs in CI; BOXFIELD_MUTATIONS=N for more.
 #include <gtest/gtest.h>
 #include <platform_testing.h>
 #include <unistd.h>
@@ -169,7 +169,7 @@ std::string Mutate(const std::string& seed, const std::vector<std::string>& corp
 
 int Inputs() {
   const char* env = std::getenv("BOXFIELD_MUTATIONS");
-  return env && std::atoi(env) > 0 ? std::atoi(env) : 300;
+  return env && std::atoi(env) > 0 ? std::atoi(env) : 1000;
 }
 
 TEST(Mutation, EveryInputCompilesOrFailsWithAMessageAndLeavesNoBlob) {
@@ -188,6 +188,7 @@ TEST(Mutation, EveryInputCompilesOrFailsWithAMessageAndLeavesNoBlob) {
   } stages[] = {{"vs_main", "vs_5_0"}, {"gs_main", "gs_5_0"}, {"ps_main", "ps_5_0"}};
   const int inputs = Inputs();
   int compiled = 0;
+  int crashed = 0;
   Rng rng(20261216);
   for (int i = 0; i < inputs && !testing::Test::HasFailure(); ++i) {
     const std::string& seed = corpus[rng.Below(corpus.size())];
@@ -206,6 +207,10 @@ TEST(Mutation, EveryInputCompilesOrFailsWithAMessageAndLeavesNoBlob) {
       EXPECT_FALSE(r.has_code) << "input " << i;
       EXPECT_TRUE(r.has_messages && !r.messages.empty())
           << "input " << i << " hr " << std::hex << r.hr;
+      // glslang itself falls over on some inputs; the compile child takes the fall.
+      if (r.messages.find("the compiler crashed") != std::string::npos ||
+          r.messages.find("the compiler stopped") != std::string::npos)
+        ++crashed;
     }
     EXPECT_EQ(platform_testing::LiveObjects(platform_testing::Kind::Blob), 0) << "input " << i;
     if (testing::Test::HasFailure()) {
@@ -215,8 +220,10 @@ TEST(Mutation, EveryInputCompilesOrFailsWithAMessageAndLeavesNoBlob) {
       return;
     }
   }
-  std::printf("mutation: %d inputs, %d compiled, %d refused with a message\n", inputs, compiled,
-              inputs - compiled);
+  std::printf(
+      "mutation: %d inputs, %d compiled, %d refused with a message (%d of them as a crash "
+      "of the compiler)\n",
+      inputs, compiled, inputs - compiled, crashed);
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
