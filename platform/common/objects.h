@@ -16,7 +16,7 @@ void CountObject(Kind kind, int delta);
 HRESULT InjectedResult(Call call);
 
 // Reference counting shared by every object of the layer. `Interface` is the most derived
-// interface the object implements; QueryInterface is left to the object.
+// interface the object implements; QueryInterface is left to the object (QueryInterfaces below).
 template <class Interface, Kind kKind>
 class Object : public Interface {
  public:
@@ -43,12 +43,20 @@ class Object : public Interface {
   ULONG refs_ = 1;
 };
 
-// Writes `object` to *out with one reference, the way every QueryInterface hands one out.
-template <class T>
-HRESULT HandOut(T* object, void** out) {
-  object->AddRef();
-  *out = object;
-  return S_OK;
+// Answers QueryInterface for `Interfaces` (each a base of Self along one line of
+// inheritance), after the injected result of Call::QueryInterface.
+template <class... Interfaces, class Self>
+HRESULT QueryInterfaces(Self* self, REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  HRESULT injected = InjectedResult(Call::QueryInterface);
+  if (FAILED(injected)) return injected;
+  void* found = nullptr;
+  ((found = !found && riid == __uuidof(Interfaces) ? static_cast<Interfaces*>(self) : found), ...);
+  if (!found) return E_NOINTERFACE;
+  self->AddRef();
+  *out = found;
+  return injected;
 }
 
 }  // namespace plat

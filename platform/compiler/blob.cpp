@@ -18,12 +18,7 @@ class Blob final : public Object<ID3DBlob, Kind::Blob> {
       : bytes_(std::move(bytes)), size_(size) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    HRESULT injected = InjectedResult(Call::QueryInterface);
-    if (FAILED(injected)) return injected;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(ID3D10Blob)) return HandOut(this, out);
-    return E_NOINTERFACE;
+    return QueryInterfaces<ID3D10Blob, IUnknown>(this, riid, out);
   }
   LPVOID STDMETHODCALLTYPE GetBufferPointer() override { return bytes_.get(); }
   SIZE_T STDMETHODCALLTYPE GetBufferSize() override { return size_; }

@@ -15,22 +15,6 @@ namespace plat {
 
 class D3D11Device;
 
-// Answers QueryInterface for `Interfaces` (each a base of Self along one line of
-// inheritance), after the injected result of Call::QueryInterface.
-template <class... Interfaces, class Self>
-HRESULT QueryInterfaces(Self* self, REFIID riid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  HRESULT injected = InjectedResult(Call::QueryInterface);
-  if (FAILED(injected)) return injected;
-  void* found = nullptr;
-  ((found = !found && riid == __uuidof(Interfaces) ? static_cast<Interfaces*>(self) : found), ...);
-  if (!found) return E_NOINTERFACE;
-  self->AddRef();
-  *out = found;
-  return injected;
-}
-
 // Defined in device.cpp, so that children need not see the whole device.
 void AddDeviceRef(D3D11Device* device);
 void ReleaseDeviceRef(D3D11Device* device);

@@ -47,13 +47,17 @@ HRESULT DXGIAdapter::QueryInterface(REFIID riid, void** out) {
   return QueryInterfaces<IDXGIAdapter, IDXGIObject, IUnknown>(this, riid, out);
 }
 
-HRESULT DXGIAdapter::GetParent(REFIID riid, void** out) {
+HRESULT GetFactoryAsParent(DXGIFactory* factory, REFIID riid, void** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   HRESULT injected = InjectedResult(Call::GetParent);
   if (FAILED(injected)) return injected;
-  HRESULT hr = factory_->QueryInterface(riid, out);
+  HRESULT hr = factory->QueryInterface(riid, out);
   return FAILED(hr) ? hr : injected;
+}
+
+HRESULT DXGIAdapter::GetParent(REFIID riid, void** out) {
+  return GetFactoryAsParent(factory_, riid, out);
 }
 
 HRESULT DXGIAdapter::GetDesc(DXGI_ADAPTER_DESC* desc) {

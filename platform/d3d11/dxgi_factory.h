@@ -18,6 +18,9 @@ class DXGIFactory final : public Object<IDXGIFactory, Kind::DXGIFactory> {
                                             IDXGISwapChain** out) override;
 };
 
+// GetParent of the adapter and the swap chain, whose parent is the factory they hold.
+HRESULT GetFactoryAsParent(DXGIFactory* factory, REFIID riid, void** out);
+
 class DXGIAdapter final : public Object<IDXGIAdapter, Kind::DXGIAdapter> {
  public:
   // Holds `factory`; with null, a factory of its own.

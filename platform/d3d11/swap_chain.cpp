@@ -119,12 +119,7 @@ HRESULT DXGISwapChain::QueryInterface(REFIID riid, void** out) {
 }
 
 HRESULT DXGISwapChain::GetParent(REFIID riid, void** out) {
-  if (!out) return E_INVALIDARG;
-  *out = nullptr;
-  HRESULT injected = InjectedResult(Call::GetParent);
-  if (FAILED(injected)) return injected;
-  HRESULT hr = factory_->QueryInterface(riid, out);
-  return FAILED(hr) ? hr : injected;
+  return GetFactoryAsParent(factory_, riid, out);
 }
 
 HRESULT DXGISwapChain::GetDevice(REFIID riid, void** out) {

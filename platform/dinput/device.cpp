@@ -35,12 +35,7 @@ Device::~Device() {
 }
 
 HRESULT Device::QueryInterface(REFIID riid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  const HRESULT injected = InjectedResult(Call::QueryInterface);
-  if (FAILED(injected)) return injected;
-  if (riid != __uuidof(IUnknown) && riid != __uuidof(IDirectInputDevice8A)) return E_NOINTERFACE;
-  return HandOut(static_cast<IDirectInputDevice8A*>(this), out);
+  return QueryInterfaces<IDirectInputDevice8A, IUnknown>(this, riid, out);
 }
 
 HRESULT Device::SetDataFormat(LPCDIDATAFORMAT format) {

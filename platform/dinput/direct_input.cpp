@@ -49,12 +49,7 @@ DirectInput::~DirectInput() {
 }
 
 HRESULT DirectInput::QueryInterface(REFIID riid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  const HRESULT injected = InjectedResult(Call::QueryInterface);
-  if (FAILED(injected)) return injected;
-  if (riid != __uuidof(IUnknown) && riid != __uuidof(IDirectInput8A)) return E_NOINTERFACE;
-  return HandOut(static_cast<IDirectInput8A*>(this), out);
+  return QueryInterfaces<IDirectInput8A, IUnknown>(this, riid, out);
 }
 
 HRESULT DirectInput::CreateDevice(REFGUID rguid, LPDIRECTINPUTDEVICE8A* out, LPUNKNOWN outer) {

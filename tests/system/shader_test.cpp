@@ -16,14 +16,6 @@ using platform_testing::Kind;
 const char kBanner[] = "[Render::ResetShader]\n";
 const char kReportStart[] = "======================================================\n";
 
-// A project shader file with one piece of text replaced.
-std::string ShaderWith(const char* file, const std::string& from, const std::string& to) {
-  std::string text = SystemFixture::ProjectShader(file);
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 class ShaderReload : public SystemFixture {
  protected:
   std::string Reload(Render& render) {
@@ -67,7 +59,7 @@ TEST_F(ShaderReload, BrokenGeometryStageKeepsThePreviousOneAndReplacesTheOthers)
   ID3D11GeometryShader* oldGS = render.GS;
   oldGS->AddRef();
   // Only the geometry stage needs its vertex count: the other stages still compile.
-  WriteFile("shader.hlsl", ShaderWith("shader.hlsl", "[maxvertexcount(3)]", ""));
+  WriteFile("shader.hlsl", ProjectShaderWith("shader.hlsl", "[maxvertexcount(3)]", ""));
   const std::string out = Reload(render);
   EXPECT_NE(out.find("ERROR : "), std::string::npos) << out;
   EXPECT_NE(out.find("ERROR Render::ResetShader : CreateGeometryShader"), std::string::npos);
@@ -86,7 +78,7 @@ TEST_F(ShaderReload, VertexInputOutsideTheLayoutLeavesNoInputLayout) {
   Render render;
   Init(render);
   WriteFile("shader.hlsl",
-            ShaderWith("shader.hlsl", "float4 uv : TEXCOORD0;", "float4 uv : NORMAL0;"));
+            ProjectShaderWith("shader.hlsl", "float4 uv : TEXCOORD0;", "float4 uv : NORMAL0;"));
   Reload(render);
   EXPECT_NE(render.VS, nullptr);
   EXPECT_EQ(render.IL, nullptr);
@@ -99,7 +91,8 @@ TEST_F(ShaderReload, BrokenSwapPixelShaderKeepsThePreviousOne) {
   Init(render);
   ID3D11PixelShader* oldSwapPS = render.SwapPS;
   oldSwapPS->AddRef();
-  WriteFile("swap.hlsl", ShaderWith("swap.hlsl", "float4 ps_main(", "float4 ps_main_renamed("));
+  WriteFile("swap.hlsl",
+            ProjectShaderWith("swap.hlsl", "float4 ps_main(", "float4 ps_main_renamed("));
   const std::string out = Reload(render);
   EXPECT_NE(out.find("ERROR Pixel Shader\n"), std::string::npos) << out;
   EXPECT_EQ(render.SwapPS, oldSwapPS);

@@ -29,13 +29,6 @@ struct Variant {
   std::vector<After> objects;       // scene: VS, IL, GS, PS; pass: SwapVS, SwapIL, SwapPS
 };
 
-std::string Replace(const char* file, const std::string& from, const std::string& to) {
-  std::string text = SystemFixture::ProjectShader(file);
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 // Bytes that are no text at all, zeros included.
 std::string Binary() {
   std::string bytes(4096, '\0');
@@ -63,19 +56,20 @@ std::vector<Variant> SceneVariants() {
        {K, K, K, K}},
       {"no vertex entry point",
        true,
-       Replace("shader.hlsl", "vs_main(", "vs_main_renamed("),
+       SystemFixture::ProjectShaderWith("shader.hlsl", "vs_main(", "vs_main_renamed("),
        {"ERROR : ", kNoScene},
        {kNoGeometry, kNoPixel},
        {K, K, R, R}},
       {"input outside the layout",
        true,
-       Replace("shader.hlsl", "float4 uv : TEXCOORD0;", "float4 uv : NORMAL0;"),
+       SystemFixture::ProjectShaderWith("shader.hlsl", "float4 uv : TEXCOORD0;",
+                                        "float4 uv : NORMAL0;"),
        {},
        {"ERROR"},
        {R, N, R, R}},
       {"geometry stage broken",
        true,
-       Replace("shader.hlsl", "[maxvertexcount(3)]", ""),
+       SystemFixture::ProjectShaderWith("shader.hlsl", "[maxvertexcount(3)]", ""),
        {"ERROR : ", kNoGeometry},
        {kNoScene, kNoPixel},
        {R, R, K, R}},
@@ -97,13 +91,14 @@ std::vector<Variant> SwapVariants() {
        {K, K, K}},
       {"no pixel entry point",
        true,
-       Replace("swap.hlsl", "ps_main(", "ps_main_renamed("),
+       SystemFixture::ProjectShaderWith("swap.hlsl", "ps_main(", "ps_main_renamed("),
        {"ERROR : ", kNoSwapPixel},
        {kNoSwap},
        {R, R, K}},
       {"input outside the layout",
        true,
-       Replace("swap.hlsl", "float4 uv : TEXCOORD0;", "float4 uv : NORMAL0;"),
+       SystemFixture::ProjectShaderWith("swap.hlsl", "float4 uv : TEXCOORD0;",
+                                        "float4 uv : NORMAL0;"),
        {},
        {"ERROR"},
        {R, N, R}},

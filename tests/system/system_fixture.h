@@ -20,6 +20,15 @@ class SystemFixture : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
+  // A project shader file with one piece of text replaced.
+  static std::string ProjectShaderWith(const std::string& name, const std::string& from,
+                                       const std::string& to) {
+    std::string text = ProjectShader(name);
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  }
+
  protected:
   // The window class is registered once per process, so the window is too.
   static Window& TheWindow() {

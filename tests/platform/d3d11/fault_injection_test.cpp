@@ -20,6 +20,21 @@ struct FaultCase {
   std::function<HRESULT(IUnknown** out)> run;
 };
 
+// The call refused once with its output cleared and nothing made, then made as asked.
+void FailsOnceThenWorks(const FaultCase& c) {
+  SCOPED_TRACE(platform_testing::CallName(c.call));
+  int live = LiveObjectsTotal();
+  FailCall(c.call, 0, 1, E_OUTOFMEMORY);
+  IUnknown* out = reinterpret_cast<IUnknown*>(0xdeadbeef);
+  EXPECT_EQ(c.run(&out), E_OUTOFMEMORY);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(LiveObjectsTotal(), live);
+  EXPECT_EQ(PendingFailures(c.call), 0);
+  ASSERT_EQ(c.run(&out), S_OK);
+  ASSERT_NE(out, nullptr);
+  out->Release();
+}
+
 TEST_F(FaultInjection, EachCallFailsOnceWithItsOutputClearedThenWorks) {
   Com<ID3D11Texture2D> texture = MakeTexture(16, 16, DXGI_FORMAT_R8G8B8A8_UNORM,
                                              D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE);
@@ -97,19 +112,7 @@ TEST_F(FaultInjection, EachCallFailsOnceWithItsOutputClearedThenWorks) {
                                   nullptr);
        }},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(platform_testing::CallName(c.call));
-    int live = LiveObjectsTotal();
-    FailCall(c.call, 0, 1, E_OUTOFMEMORY);
-    IUnknown* out = reinterpret_cast<IUnknown*>(0xdeadbeef);
-    EXPECT_EQ(c.run(&out), E_OUTOFMEMORY);
-    EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(LiveObjectsTotal(), live);
-    EXPECT_EQ(PendingFailures(c.call), 0);
-    ASSERT_EQ(c.run(&out), S_OK);
-    ASSERT_NE(out, nullptr);
-    out->Release();
-  }
+  for (const FaultCase& c : cases) FailsOnceThenWorks(c);
 }
 
 TEST_F(FaultInjection, ShaderAndLayoutCreationFailWithNothingMade) {
@@ -142,17 +145,7 @@ TEST_F(FaultInjection, ShaderAndLayoutCreationFailWithNothingMade) {
                                            reinterpret_cast<ID3D11InputLayout**>(out));
        }},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(platform_testing::CallName(c.call));
-    int live = LiveObjectsTotal();
-    FailCall(c.call, 0, 1, E_OUTOFMEMORY);
-    IUnknown* out = reinterpret_cast<IUnknown*>(0xdeadbeef);
-    EXPECT_EQ(c.run(&out), E_OUTOFMEMORY);
-    EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(LiveObjectsTotal(), live);
-    ASSERT_EQ(c.run(&out), S_OK);
-    out->Release();
-  }
+  for (const FaultCase& c : cases) FailsOnceThenWorks(c);
 }
 
 TEST_F(FaultInjection, MapFailsWithNoPointerAndTheBufferUntouched) {

@@ -59,6 +59,15 @@ class SwapChain : public D3D11Test {
     return desc;
   }
 
+  // A chain of the program's description, its back buffer, and a view to draw into that.
+  void MakeChain(Com<IDXGISwapChain>* chain, Com<ID3D11Texture2D>* buffer,
+                 Com<ID3D11RenderTargetView>* rtv) {
+    DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
+    ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain->Put()), S_OK);
+    ASSERT_EQ((*chain)->GetBuffer(0, __uuidof(ID3D11Texture2D), buffer->PutVoid()), S_OK);
+    ASSERT_EQ(device_->CreateRenderTargetView(buffer->Get(), nullptr, rtv->Put()), S_OK);
+  }
+
   // What Present drew into the window, bottom row first as GL reads it. GL leaves the back
   // buffer undefined after a swap, but Mesa's software drivers keep it, and its front
   // buffer cannot be read back under Xvfb.
@@ -161,13 +170,10 @@ TEST_F(SwapChain, GetBufferCountsOutTheSameRenderableTexture) {
 }
 
 TEST_F(SwapChain, PresentShowsTheBackBufferInTheWindow) {
-  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
   Com<IDXGISwapChain> chain;
-  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
   Com<ID3D11Texture2D> buffer;
-  ASSERT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), buffer.PutVoid()), S_OK);
   Com<ID3D11RenderTargetView> rtv;
-  ASSERT_EQ(device_->CreateRenderTargetView(buffer.Get(), nullptr, rtv.Put()), S_OK);
+  ASSERT_NO_FATAL_FAILURE(MakeChain(&chain, &buffer, &rtv));
   const float teal[4] = {0, 0.6f, 0.4f, 1};
   context_->ClearRenderTargetView(rtv.Get(), teal);
   EXPECT_EQ(ReadAs<uint32_t>(buffer.Get()), std::vector<uint32_t>(kWidth * kHeight, 0xff669900));
@@ -199,13 +205,10 @@ TEST_F(SwapChain, InjectedFailuresLeaveNothingBehind) {
 }
 
 TEST_F(SwapChain, PresentTurnsRowsOverForTheBottomUpWindow) {
-  DXGI_SWAP_CHAIN_DESC desc = ProgramDesc();
   Com<IDXGISwapChain> chain;
-  ASSERT_EQ(factory_->CreateSwapChain(device_.Get(), &desc, chain.Put()), S_OK);
   Com<ID3D11Texture2D> buffer;
-  ASSERT_EQ(chain->GetBuffer(0, __uuidof(ID3D11Texture2D), buffer.PutVoid()), S_OK);
   Com<ID3D11RenderTargetView> rtv;
-  ASSERT_EQ(device_->CreateRenderTargetView(buffer.Get(), nullptr, rtv.Put()), S_OK);
+  ASSERT_NO_FATAL_FAILURE(MakeChain(&chain, &buffer, &rtv));
   const float black[4] = {0, 0, 0, 1};
   context_->ClearRenderTargetView(rtv.Get(), black);
 
