@@ -103,16 +103,15 @@ void GentleEdit(std::string& s, Rng& rng) {
       if (at != std::string::npos) s.replace(at, from.size(), kWords[rng.Below(n)]);
       break;
     }
-    case 2:    // a whole line twice
-    case 3: {  // a whole line gone
+    default: {  // a whole line doubled or dropped: half the gentle edits
       const size_t begin = s.rfind('\n', rng.Below(s.size() + 1));
       const size_t from = begin == std::string::npos ? 0 : begin + 1;
       const size_t to = std::min(s.find('\n', from), s.size());
       const std::string line = s.substr(from, to - from + (to < s.size() ? 1 : 0));
       if (rng.Below(2)) {
-        s.insert(from, line);
+        s.insert(from, line);  // doubled
       } else {
-        s.erase(from, line.size());
+        s.erase(from, line.size());  // dropped
       }
       break;
     }
