@@ -7,7 +7,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libx11-dev
-  glslang-dev libspirv-cross-c-shared-dev
+  # glslang-dev's CMake package checks that glslangValidator, from glslang-tools, exists, and
+  # stops the configure without it. Keeping that package (over finding glslang's static
+  # libraries by hand) keeps its link dependencies, such as SPIRV-Tools, its maintainers' job.
+  glslang-dev glslang-tools libspirv-cross-c-shared-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick jq
 )

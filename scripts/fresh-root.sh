@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Runs a command of this project inside a freshly made minimal Debian 12 root, so that nothing
+# installed on this machine by hand can make it pass. CI runs ./test.sh this way.
+#
+# Usage: scripts/fresh-root.sh COMMAND [ARG...]   for example: scripts/fresh-root.sh ./test.sh
+#
+# The command runs as root in a copy of this work tree (without build/ and run/), with CI and
+# nothing else of this environment passed through; its output streams as it runs and its exit
+# code is this script's. The root is made with `debootstrap --variant=minbase bookworm` from the
+# Debian archive this machine's apt sources name, kept as a tarball in $BOXFIELD_CACHE (default
+# ~/.cache/boxfield; delete the tarball to make it anew) and unpacked afresh every run. The
+# host's apt archive cache is shared with the root, so a package is downloaded once.
+set -euo pipefail
+
+die() {
+  echo "fresh-root: $*" >&2
+  exit 1
+}
+
+[ $# -gt 0 ] || die "usage: scripts/fresh-root.sh COMMAND [ARG...]"
+[ "$(id -u)" -eq 0 ] || die "needs root to make the root, mount in it and chroot into it"
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+CACHE=${BOXFIELD_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/boxfield}
+TARBALL=$CACHE/bookworm-minbase.tar
+APT_ARCHIVES=/var/cache/apt/archives
+
+# Prints "URI SUITE" for every Debian 12 suite with the main component in the host's apt sources,
+# both one-line (.list) and deb822 (.sources) files.
+bookworm_sources() {
+  local files=()
+  [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
+  for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && files+=("$f")
+  done
+  [ ${#files[@]} -gt 0 ] || return 0
+  awk '
+    FNR == 1 && NR > 1 { flush() }
+    function flush(   n, u, s, i, j, us, ss) {
+      if (types ~ /(^| )deb( |$)/ && comps ~ /(^| )main( |$)/ && enabled != "no") {
+        n = split(uris, us, " "); split(suites, ss, " ")
+        for (i = 1; i <= n; i++) for (j in ss) if (ss[j] ~ /^bookworm/) print us[i], ss[j]
+      }
+      types = uris = suites = comps = ""; enabled = ""
+    }
+    FILENAME ~ /\.sources$/ {
+      if ($0 ~ /^[ \t]*$/) { flush(); next }
+      if ($0 ~ /^#/) next
+      key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
+      if (key == "types") types = $0; else if (key == "uris") uris = $0
+      else if (key == "suites") suites = $0; else if (key == "components") comps = $0
+      else if (key == "enabled") enabled = tolower($0)
+      next
+    }
+    $1 == "deb" {
+      line = $0; sub(/\[[^]]*\]/, "", line); split(line, f, " ")
+      comps = ""; for (i = 4; i in f; i++) comps = comps " " f[i]
+      if (f[3] ~ /^bookworm/ && comps ~ / main( |$)/) print f[2], f[3]
+    }
+    END { flush() }
+  ' "${files[@]}" | sort -u
+}
+
+# Makes the bare root once and keeps it as a tarball.
+make_tarball() {
+  local mirror=$1 tmp
+  if ! command -v debootstrap >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null 2>&1 ||
+      die "debootstrap is missing and could not be installed"
+  fi
+  mkdir -p "$CACHE"
+  tmp=$(mktemp -d "$CACHE/debootstrap.XXXXXX")
+  echo "fresh-root: debootstrap --variant=minbase bookworm from $mirror"
+  if ! debootstrap --variant=minbase bookworm "$tmp" "$mirror" >"$tmp.log" 2>&1; then
+    tail -n 5 "$tmp.log" >&2
+    rm -rf --one-file-system "$tmp" "$tmp.log"
+    die "debootstrap could not make the root from $mirror (see the lines above)"
+  fi
+  tar -C "$tmp" -cf "$TARBALL.part" . && mv "$TARBALL.part" "$TARBALL"
+  rm -rf --one-file-system "$tmp" "$tmp.log"
+}
+
+# Deletes a root only when nothing is mounted in it: removing through a live bind mount of /dev
+# or of the apt cache would destroy the host's.
+remove_root() {
+  local root=$1
+  if findmnt -rn -o TARGET | awk -v r="$root" '$0 == r || index($0, r "/") == 1 { f = 1 } END { exit !f }'; then
+    echo "fresh-root: something is still mounted under $root; not deleting it" >&2
+    return 1
+  fi
+  rm -rf --one-file-system "$root"
+}
+
+SOURCES=$(bookworm_sources)
+MIRROR=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$SOURCES")
+[ -n "$MIRROR" ] || die "no Debian 12 (bookworm) archive with main in this machine's apt sources"
+[ -f "$TARBALL" ] || make_tarball "$MIRROR"
+
+ROOT=$(mktemp -d "${TMPDIR:-/var/tmp}/boxfield-root.XXXXXX")
+trap 'remove_root "$ROOT"' EXIT
+tar -C "$ROOT" -xf "$TARBALL"
+
+# The root reaches the archive as the host does: the same Debian suites and the host's Acquire
+# settings (proxies, release-file validity), and its DNS.
+awk '{ print "deb " $1 " " $2 " main" }' <<<"$SOURCES" >"$ROOT/etc/apt/sources.list"
+apt-config dump Acquire::http Acquire::https Acquire::Check-Valid-Until Acquire::Check-Date \
+  >"$ROOT/etc/apt/apt.conf.d/50host-acquire"
+cat /etc/resolv.conf >"$ROOT/etc/resolv.conf"
+mkdir -p "$ROOT/root/src" "$APT_ARCHIVES/partial"
+tar -C "$REPO" --exclude=./build --exclude=./run -cf - . | tar -C "$ROOT/root/src" -xf -
+
+# Every mount lives in a private mount namespace and goes with it, however this script ends.
+set +e
+unshare --mount --propagation private -- /bin/bash -euc '
+  root=$1 archives=$2
+  shift 2
+  pass=()
+  [ -n "${CI+set}" ] && pass+=("CI=$CI")
+  mount -t proc proc "$root/proc"
+  mount --rbind /sys "$root/sys"
+  mount --rbind /dev "$root/dev"
+  mount --bind "$archives" "$root/var/cache/apt/archives"
+  exec chroot "$root" /usr/bin/env -i "${pass[@]}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    /bin/bash -c "cd /root/src && exec \"\$@\"" fresh-root "$@"
+' fresh-root "$ROOT" "$APT_ARCHIVES" "$@"
+status=$?
+exit $status
