@@ -64,19 +64,21 @@ bookworm_sources() {
 make_tarball() {
   local mirror=$1 tmp
   if ! command -v debootstrap >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null 2>&1 ||
-      die "debootstrap is missing and could not be installed"
+    export DEBIAN_FRONTEND=noninteractive
+    { apt-get install -y -qq debootstrap || { apt-get update -qq && apt-get install -y -qq debootstrap; }; } \
+      >/dev/null 2>&1 || die "debootstrap is missing and could not be installed"
   fi
   mkdir -p "$CACHE"
   tmp=$(mktemp -d "$CACHE/debootstrap.XXXXXX")
   echo "fresh-root: debootstrap --variant=minbase bookworm from $mirror"
-  if ! debootstrap --variant=minbase bookworm "$tmp" "$mirror" >"$tmp.log" 2>&1; then
-    tail -n 5 "$tmp.log" >&2
-    rm -rf --one-file-system "$tmp" "$tmp.log"
-    die "debootstrap could not make the root from $mirror (see the lines above)"
+  if ! debootstrap --variant=minbase bookworm "$tmp" "$mirror" >"$CACHE/debootstrap.log" 2>&1; then
+    local why
+    why=$(grep -E '^[EW]:' "$CACHE/debootstrap.log" | tail -n 1)
+    rm -rf --one-file-system "$tmp"
+    die "debootstrap could not make the root from $mirror: ${why:-see $CACHE/debootstrap.log}"
   fi
   tar -C "$tmp" -cf "$TARBALL.part" . && mv "$TARBALL.part" "$TARBALL"
-  rm -rf --one-file-system "$tmp" "$tmp.log"
+  rm -rf --one-file-system "$tmp"
 }
 
 # Deletes a root only when nothing is mounted in it: removing through a live bind mount of /dev
