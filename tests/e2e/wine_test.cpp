@@ -2,6 +2,7 @@
 // real platform's Direct3D, DXGI, compiler and DirectInput (as Wine provides them) behind
 // the program's own code.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,7 +31,16 @@ std::string WinePrefix(const std::string& display) {
   return prefix;
 }
 
+// Wine's loader is a 32-bit x86 program; a kernel built without IA-32 emulation refuses to
+// start it (the shell reports 126, "Exec format error"). Nothing can run the Windows build there.
+bool KernelRuns32BitPrograms() {
+  const int status = std::system("wine --version >/dev/null 2>&1");
+  return !(WIFEXITED(status) && WEXITSTATUS(status) == 126);
+}
+
 TEST(Windows, SameProgramRunsUnderWine) {
+  if (!KernelRuns32BitPrograms())
+    GTEST_SKIP() << "this kernel cannot execute 32-bit x86 programs, so Wine cannot start";
   XServer x;
   const std::string prefix = WinePrefix(x.display());
   Program app(x.display(), Program::ProjectShaders(),
