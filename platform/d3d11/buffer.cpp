@@ -100,14 +100,9 @@ GLenum UsageHint(D3D11_USAGE usage) {
 
 HRESULT D3D11Buffer::Create(D3D11Device* device, const D3D11_BUFFER_DESC* desc,
                             const D3D11_SUBRESOURCE_DATA* data, ID3D11Buffer** out) {
-  if (out) *out = nullptr;
-  return RunUnlessInjected(Call::CreateBuffer, [&] {
-    HRESULT valid = Validate(desc, data);
-    if (FAILED(valid)) return valid;
-    if (!out) return S_FALSE;  // validation only
-    *out = new D3D11Buffer(device, *desc, data ? data->pSysMem : nullptr);
-    return S_OK;
-  });
+  return CreateChecked(
+      Call::CreateBuffer, out, [&] { return Validate(desc, data); },
+      [&] { return new D3D11Buffer(device, *desc, data ? data->pSysMem : nullptr); });
 }
 
 D3D11Buffer::D3D11Buffer(D3D11Device* device, const D3D11_BUFFER_DESC& desc, const void* data)

@@ -92,6 +92,20 @@ class Resource : public DescribedChild<Interface, kKind, Desc, ID3D11Resource> {
   using DescribedChild<Interface, kKind, Desc, ID3D11Resource>::DescribedChild;
 };
 
+// The shape of a Create call: the output cleared, the injected result, the checks, then the
+// new object, or S_FALSE when a null output asks for validation only.
+template <class Interface, class Check, class Make>
+HRESULT CreateChecked(Call call, Interface** out, Check&& check, Make&& make) {
+  if (out) *out = nullptr;
+  return RunUnlessInjected(call, [&] {
+    HRESULT hr = check();
+    if (FAILED(hr)) return hr;
+    if (!out) return S_FALSE;
+    *out = make();
+    return S_OK;
+  });
+}
+
 // Takes an internal reference to `object` into `slot`, dropping the one held there.
 template <class T>
 void HoldInternal(T*& slot, T* object) {

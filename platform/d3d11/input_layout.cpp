@@ -112,8 +112,10 @@ HRESULT MatchInputs(const ShaderCode& vs, const std::vector<Element>& elements,
 HRESULT D3D11InputLayout::Create(D3D11Device* device, const D3D11_INPUT_ELEMENT_DESC* descs,
                                  UINT count, const void* code, SIZE_T size,
                                  ID3D11InputLayout** out) {
-  if (out) *out = nullptr;
-  return RunUnlessInjected(Call::CreateInputLayout, [&] {
+  std::vector<Element> elements;
+  Slots slots{};
+  std::vector<Attribute> attributes;
+  auto check = [&] {
     if (!code || !size)
       return Refuse(E_INVALIDARG, kCreate, "pShaderBytecodeWithInputSignature is null or empty");
     if (count && !descs)
@@ -124,16 +126,11 @@ HRESULT D3D11InputLayout::Create(D3D11Device* device, const D3D11_INPUT_ELEMENT_
     ShaderCode vs;
     if (!ParseShaderCode(code, size, &vs) || vs.stage != ShaderStage::Vertex)
       return Refuse(E_INVALIDARG, kCreate, "the code is not a vertex shader's code blob");
-    std::vector<Element> elements;
-    Slots slots{};
-    std::vector<Attribute> attributes;
-    if (FAILED(ResolveElements(descs, count, &elements, &slots)) ||
-        FAILED(MatchInputs(vs, elements, &attributes)))
-      return E_INVALIDARG;
-    if (!out) return S_FALSE;  // validation only
-    *out = new D3D11InputLayout(device, std::move(attributes), slots);
-    return S_OK;
-  });
+    HRESULT hr = ResolveElements(descs, count, &elements, &slots);
+    return FAILED(hr) ? hr : MatchInputs(vs, elements, &attributes);
+  };
+  return CreateChecked(Call::CreateInputLayout, out, check,
+                       [&] { return new D3D11InputLayout(device, std::move(attributes), slots); });
 }
 
 D3D11InputLayout::D3D11InputLayout(D3D11Device* device, std::vector<Attribute> attributes,

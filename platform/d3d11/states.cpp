@@ -432,26 +432,21 @@ std::vector<D3D11SamplerState*>& Live(StateRegistry& r, const D3D11_SAMPLER_DESC
 // Hands out the live state with the same normalised description, or a new one.
 template <class K>
 HRESULT State<K>::Create(D3D11Device* device, const Desc* desc, typename K::Interface** out) {
-  if (out) *out = nullptr;
-  return RunUnlessInjected(K::kCall, [&] {
-    const char* call = platform_testing::CallName(K::kCall);
-    if (!desc) return Refuse(E_INVALIDARG, call, "pDesc is null");
-    HRESULT hr = Check(call, *desc);
-    if (FAILED(hr)) return hr;
-    if (!out) return S_FALSE;  // validation only
+  const char* call = platform_testing::CallName(K::kCall);
+  auto check = [&] {
+    return desc ? Check(call, *desc) : Refuse(E_INVALIDARG, call, "pDesc is null");
+  };
+  return CreateChecked(K::kCall, out, check, [&] {
     const Desc normal = Normal(*desc);
     std::vector<State*>& live = Live(device->states(), normal);
     for (State* state : live) {
       if (std::memcmp(&state->desc(), &normal, sizeof(Desc)) == 0) {
         state->AddRef();
-        *out = state;
-        return S_OK;
+        return state;
       }
     }
-    State* state = new State(device, normal);
-    live.push_back(state);
-    *out = state;
-    return S_OK;
+    live.push_back(new State(device, normal));
+    return live.back();
   });
 }
 

@@ -141,20 +141,16 @@ uint64_t NextSerial() {
 
 HRESULT D3D11Texture2D::Create(D3D11Device* device, const D3D11_TEXTURE2D_DESC* desc,
                                const D3D11_SUBRESOURCE_DATA* data, ID3D11Texture2D** out) {
-  if (out) *out = nullptr;
-  return RunUnlessInjected(Call::CreateTexture2D, [&] {
-    HRESULT valid = Validate(desc, data);
-    if (FAILED(valid)) return valid;
-    if (!out) return S_FALSE;  // validation only
-    D3D11_TEXTURE2D_DESC resolved = *desc;
-    if (!resolved.MipLevels) resolved.MipLevels = FullChain(desc->Width, desc->Height);
-    D3D11Texture2D* texture =
-        new D3D11Texture2D(device, resolved, *FindTextureFormat(desc->Format));
-    for (UINT mip = 0; data && mip < resolved.MipLevels; ++mip)
-      texture->Upload(mip, data[mip].pSysMem, data[mip].SysMemPitch);
-    *out = texture;
-    return S_OK;
-  });
+  return CreateChecked(
+      Call::CreateTexture2D, out, [&] { return Validate(desc, data); },
+      [&] {
+        D3D11_TEXTURE2D_DESC resolved = *desc;
+        if (!resolved.MipLevels) resolved.MipLevels = FullChain(desc->Width, desc->Height);
+        auto* texture = new D3D11Texture2D(device, resolved, *FindTextureFormat(desc->Format));
+        for (UINT mip = 0; data && mip < resolved.MipLevels; ++mip)
+          texture->Upload(mip, data[mip].pSysMem, data[mip].SysMemPitch);
+        return texture;
+      });
 }
 
 D3D11Texture2D::D3D11Texture2D(D3D11Device* device, const D3D11_TEXTURE2D_DESC& desc,

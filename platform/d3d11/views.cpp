@@ -25,40 +25,37 @@ HRESULT CheckMipSlice(const char* call, UINT slice, const D3D11Texture2D& t) {
                 t.desc().MipLevels);
 }
 
-HRESULT ResolveRtv(const char* call, const D3D11Texture2D& t,
-                   const D3D11_RENDER_TARGET_VIEW_DESC* in, D3D11_RENDER_TARGET_VIEW_DESC* out) {
+// Render-target and depth-stencil views: one level, in the texture's format.
+template <class Desc>
+HRESULT ResolveTarget(const char* call, const D3D11Texture2D& t, const Desc* in, Desc* out,
+                      decltype(Desc::ViewDimension) texture2d) {
   *out = {};
   out->Format = t.desc().Format;
-  out->ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
+  out->ViewDimension = texture2d;
   if (!in) return S_OK;
   *out = *in;
-  if (in->ViewDimension != D3D11_RTV_DIMENSION_TEXTURE2D)
-    return Refuse(E_INVALIDARG, call, "ViewDimension %d is not D3D11_RTV_DIMENSION_TEXTURE2D",
-                  in->ViewDimension);
+  if (in->ViewDimension != texture2d)
+    return Refuse(E_INVALIDARG, call, "ViewDimension %d is not TEXTURE2D (%d)", in->ViewDimension,
+                  texture2d);
   HRESULT hr = ResolveFormat(call, &out->Format, t);
   return FAILED(hr) ? hr : CheckMipSlice(call, in->Texture2D.MipSlice, t);
 }
 
-HRESULT ResolveDsv(const char* call, const D3D11Texture2D& t,
-                   const D3D11_DEPTH_STENCIL_VIEW_DESC* in, D3D11_DEPTH_STENCIL_VIEW_DESC* out) {
-  *out = {};
-  out->Format = t.desc().Format;
-  out->ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
-  if (!in) return S_OK;
-  *out = *in;
-  if (in->ViewDimension != D3D11_DSV_DIMENSION_TEXTURE2D)
-    return Refuse(E_INVALIDARG, call, "ViewDimension %d is not D3D11_DSV_DIMENSION_TEXTURE2D",
-                  in->ViewDimension);
-  if (in->Flags)
+HRESULT Resolve(const char* call, const D3D11Texture2D& t, const D3D11_RENDER_TARGET_VIEW_DESC* in,
+                D3D11_RENDER_TARGET_VIEW_DESC* out) {
+  return ResolveTarget(call, t, in, out, D3D11_RTV_DIMENSION_TEXTURE2D);
+}
+
+HRESULT Resolve(const char* call, const D3D11Texture2D& t, const D3D11_DEPTH_STENCIL_VIEW_DESC* in,
+                D3D11_DEPTH_STENCIL_VIEW_DESC* out) {
+  if (in && in->Flags)
     return Refuse(E_INVALIDARG, call, "Flags 0x%X: read-only depth views are not offered",
                   in->Flags);
-  HRESULT hr = ResolveFormat(call, &out->Format, t);
-  return FAILED(hr) ? hr : CheckMipSlice(call, in->Texture2D.MipSlice, t);
+  return ResolveTarget(call, t, in, out, D3D11_DSV_DIMENSION_TEXTURE2D);
 }
 
-HRESULT ResolveSrv(const char* call, const D3D11Texture2D& t,
-                   const D3D11_SHADER_RESOURCE_VIEW_DESC* in,
-                   D3D11_SHADER_RESOURCE_VIEW_DESC* out) {
+HRESULT Resolve(const char* call, const D3D11Texture2D& t,
+                const D3D11_SHADER_RESOURCE_VIEW_DESC* in, D3D11_SHADER_RESOURCE_VIEW_DESC* out) {
   UINT levels = t.desc().MipLevels;
   *out = {};
   out->Format = t.desc().Format;
@@ -91,26 +88,23 @@ const char* BindName(UINT bind) {
                                             : "D3D11_BIND_SHADER_RESOURCE";
 }
 
-// The shared shape of the three Create calls: checks, then a new view or validation only.
-template <class View, class Desc, class Interface, class Resolve>
-HRESULT CreateView(D3D11Device* device, Call call, ID3D11Resource* resource, const Desc* desc,
-                   UINT bind, Resolve resolve, Interface** out) {
-  if (out) *out = nullptr;
-  return RunUnlessInjected(call, [&] {
-    const char* name = platform_testing::CallName(call);
-    D3D11Texture2D* texture = AsTexture2D(resource);
+// The three Create calls: a 2D texture bound for the view's use, the description resolved.
+template <class View, class Desc, class Interface>
+HRESULT CreateView(D3D11Device* device, Call call, UINT bind, ID3D11Resource* resource,
+                   const Desc* desc, Interface** out) {
+  const char* name = platform_testing::CallName(call);
+  D3D11Texture2D* texture = AsTexture2D(resource);
+  Desc resolved;
+  auto check = [&] {
     if (!texture)
       return Refuse(E_INVALIDARG, name, "pResource is %s, not a 2D texture",
                     resource ? "a buffer" : "null");
     if (!(texture->desc().BindFlags & bind))
       return Refuse(E_INVALIDARG, name, "the texture's BindFlags 0x%X lack %s",
                     texture->desc().BindFlags, BindName(bind));
-    Desc resolved;
-    if (FAILED(resolve(name, *texture, desc, &resolved))) return E_INVALIDARG;
-    if (!out) return S_FALSE;  // validation only
-    *out = new View(device, texture, resolved);
-    return S_OK;
-  });
+    return Resolve(name, *texture, desc, &resolved);
+  };
+  return CreateChecked(call, out, check, [&] { return new View(device, texture, resolved); });
 }
 
 }  // namespace
@@ -118,22 +112,22 @@ HRESULT CreateView(D3D11Device* device, Call call, ID3D11Resource* resource, con
 HRESULT D3D11RenderTargetView::Create(D3D11Device* device, ID3D11Resource* resource,
                                       const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                                       ID3D11RenderTargetView** out) {
-  return CreateView<D3D11RenderTargetView>(device, Call::CreateRenderTargetView, resource, desc,
-                                           D3D11_BIND_RENDER_TARGET, ResolveRtv, out);
+  return CreateView<D3D11RenderTargetView>(device, Call::CreateRenderTargetView,
+                                           D3D11_BIND_RENDER_TARGET, resource, desc, out);
 }
 
 HRESULT D3D11DepthStencilView::Create(D3D11Device* device, ID3D11Resource* resource,
                                       const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                                       ID3D11DepthStencilView** out) {
-  return CreateView<D3D11DepthStencilView>(device, Call::CreateDepthStencilView, resource, desc,
-                                           D3D11_BIND_DEPTH_STENCIL, ResolveDsv, out);
+  return CreateView<D3D11DepthStencilView>(device, Call::CreateDepthStencilView,
+                                           D3D11_BIND_DEPTH_STENCIL, resource, desc, out);
 }
 
 HRESULT D3D11ShaderResourceView::Create(D3D11Device* device, ID3D11Resource* resource,
                                         const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                                         ID3D11ShaderResourceView** out) {
-  return CreateView<D3D11ShaderResourceView>(device, Call::CreateShaderResourceView, resource, desc,
-                                             D3D11_BIND_SHADER_RESOURCE, ResolveSrv, out);
+  return CreateView<D3D11ShaderResourceView>(device, Call::CreateShaderResourceView,
+                                             D3D11_BIND_SHADER_RESOURCE, resource, desc, out);
 }
 
 D3D11ShaderResourceView::D3D11ShaderResourceView(D3D11Device* device, D3D11Texture2D* texture,

@@ -15,6 +15,11 @@ namespace plat {
 template <class Interface, Kind kKind, class Desc>
 class TextureView : public DescribedChild<Interface, kKind, Desc, ID3D11View> {
  public:
+  TextureView(D3D11Device* device, D3D11Texture2D* texture, const Desc& desc)
+      : DescribedChild<Interface, kKind, Desc, ID3D11View>(device, desc) {
+    HoldInternal(texture_, texture);
+  }
+
   void STDMETHODCALLTYPE GetResource(ID3D11Resource** out) override {
     if (!out) return;
     texture_->AddRef();
@@ -23,42 +28,39 @@ class TextureView : public DescribedChild<Interface, kKind, Desc, ID3D11View> {
   D3D11Texture2D* texture() const { return texture_; }
 
  protected:
-  TextureView(D3D11Device* device, D3D11Texture2D* texture, const Desc& desc)
-      : DescribedChild<Interface, kKind, Desc, ID3D11View>(device, desc) {
-    HoldInternal(texture_, texture);
-  }
   ~TextureView() override { HoldInternal(texture_, static_cast<D3D11Texture2D*>(nullptr)); }
 
  private:
   D3D11Texture2D* texture_ = nullptr;
 };
 
-class D3D11RenderTargetView final
-    : public TextureView<ID3D11RenderTargetView, Kind::RenderTargetView,
-                         D3D11_RENDER_TARGET_VIEW_DESC> {
+// Render-target and depth-stencil views: one level of the texture, to draw to.
+template <class Interface, Kind kKind, class Desc>
+class TargetView : public TextureView<Interface, kKind, Desc> {
  public:
+  using TextureView<Interface, kKind, Desc>::TextureView;
+  UINT mip() const { return this->desc().Texture2D.MipSlice; }
+  Attachment attachment() const {
+    return {this->texture()->serial(), this->texture()->gl(), mip()};
+  }
+};
+
+class D3D11RenderTargetView final
+    : public TargetView<ID3D11RenderTargetView, Kind::RenderTargetView,
+                        D3D11_RENDER_TARGET_VIEW_DESC> {
+ public:
+  using TargetView::TargetView;
   static HRESULT Create(D3D11Device* device, ID3D11Resource* resource,
                         const D3D11_RENDER_TARGET_VIEW_DESC* desc, ID3D11RenderTargetView** out);
-  D3D11RenderTargetView(D3D11Device* device, D3D11Texture2D* texture,
-                        const D3D11_RENDER_TARGET_VIEW_DESC& desc)
-      : TextureView(device, texture, desc) {}
-
-  UINT mip() const { return desc().Texture2D.MipSlice; }
-  Attachment attachment() const { return {texture()->serial(), texture()->gl(), mip()}; }
 };
 
 class D3D11DepthStencilView final
-    : public TextureView<ID3D11DepthStencilView, Kind::DepthStencilView,
-                         D3D11_DEPTH_STENCIL_VIEW_DESC> {
+    : public TargetView<ID3D11DepthStencilView, Kind::DepthStencilView,
+                        D3D11_DEPTH_STENCIL_VIEW_DESC> {
  public:
+  using TargetView::TargetView;
   static HRESULT Create(D3D11Device* device, ID3D11Resource* resource,
                         const D3D11_DEPTH_STENCIL_VIEW_DESC* desc, ID3D11DepthStencilView** out);
-  D3D11DepthStencilView(D3D11Device* device, D3D11Texture2D* texture,
-                        const D3D11_DEPTH_STENCIL_VIEW_DESC& desc)
-      : TextureView(device, texture, desc) {}
-
-  UINT mip() const { return desc().Texture2D.MipSlice; }
-  Attachment attachment() const { return {texture()->serial(), texture()->gl(), mip()}; }
   bool has_stencil() const { return texture()->format().pixel_format == GL_DEPTH_STENCIL; }
 };
 
