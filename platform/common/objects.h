@@ -14,7 +14,8 @@ using platform_testing::Kind;
 
 void CountObject(Kind kind, int delta);
 
-// Returns S_OK, or the injected result when a failure of `call` is due now.
+// Returns S_OK, or the injected result when a failure of `call` is due now. Entry points go
+// through RunUnlessInjected, never here.
 HRESULT InjectedResult(Call call);
 
 // How every entry point with an injectable failure runs its work: an injected failure returns
