@@ -53,64 +53,19 @@ HRESULT InjectedResult(Call call) {
 
 namespace platform_testing {
 
+#define PLATFORM_TESTING_NAME(name) #name,
+
 const char* KindName(Kind kind) {
-  static const char* const kNames[] = {"Device",
-                                       "DeviceContext",
-                                       "DXGIDevice",
-                                       "DXGIAdapter",
-                                       "DXGIFactory",
-                                       "SwapChain",
-                                       "Buffer",
-                                       "Texture2D",
-                                       "RenderTargetView",
-                                       "DepthStencilView",
-                                       "ShaderResourceView",
-                                       "BlendState",
-                                       "DepthStencilState",
-                                       "RasterizerState",
-                                       "SamplerState",
-                                       "VertexShader",
-                                       "GeometryShader",
-                                       "PixelShader",
-                                       "InputLayout",
-                                       "Blob",
-                                       "DirectInput",
-                                       "DirectInputDevice"};
-  static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Kind::Count));
+  static const char* const kNames[] = {PLATFORM_TESTING_KINDS(PLATFORM_TESTING_NAME)};
   return kNames[static_cast<size_t>(kind)];
 }
 
 const char* CallName(Call call) {
-  static const char* const kNames[] = {"D3D11CreateDevice",
-                                       "QueryInterface",
-                                       "GetAdapter",
-                                       "GetParent",
-                                       "CreateSwapChain",
-                                       "GetBuffer",
-                                       "CreateTexture2D",
-                                       "CreateBuffer",
-                                       "CreateRenderTargetView",
-                                       "CreateDepthStencilView",
-                                       "CreateShaderResourceView",
-                                       "CreateBlendState",
-                                       "CreateDepthStencilState",
-                                       "CreateRasterizerState",
-                                       "CreateSamplerState",
-                                       "CreateVertexShader",
-                                       "CreateGeometryShader",
-                                       "CreatePixelShader",
-                                       "CreateInputLayout",
-                                       "Map",
-                                       "Present",
-                                       "D3DCompileFromFile",
-                                       "DirectInput8Create",
-                                       "DICreateDevice",
-                                       "DISetDataFormat",
-                                       "DISetCooperativeLevel",
-                                       "DIAcquire"};
-  static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Call::Count));
+  static const char* const kNames[] = {PLATFORM_TESTING_CALLS(PLATFORM_TESTING_NAME)};
   return kNames[static_cast<size_t>(call)];
 }
+
+#undef PLATFORM_TESTING_NAME
 
 int LiveObjects(Kind kind) {
   return plat::g_live[static_cast<size_t>(kind)];

@@ -5,6 +5,8 @@
 #include <platform_testing.h>
 #include <windows.h>
 
+#include "common/debug_layer.h"
+
 namespace plat {
 
 using platform_testing::Call;
@@ -12,8 +14,20 @@ using platform_testing::Kind;
 
 void CountObject(Kind kind, int delta);
 
-// Returns S_OK, or the injected result when a failure of `call` is due now.
+// Returns S_OK, or the injected result when a failure of `call` is due now. Entry points go
+// through RunUnlessInjected, never here.
 HRESULT InjectedResult(Call call);
+
+// How every entry point with an injectable failure runs its work: an injected failure returns
+// before any work is done; an injected success code other than S_OK lets the work run and
+// then stands in for its success. The entry point clears its outputs before.
+template <class Work>
+HRESULT RunUnlessInjected(Call call, Work&& work) {
+  const HRESULT injected = InjectedResult(call);
+  if (FAILED(injected)) return injected;
+  const HRESULT hr = work();
+  return SUCCEEDED(hr) && injected != S_OK ? injected : hr;
+}
 
 // Reference counting shared by every object of the layer. `Interface` is the most derived
 // interface the object implements; QueryInterface is left to the object (QueryInterfaces below).
@@ -47,16 +61,17 @@ class Object : public Interface {
 // inheritance), after the injected result of Call::QueryInterface.
 template <class... Interfaces, class Self>
 HRESULT QueryInterfaces(Self* self, REFIID riid, void** out) {
-  if (!out) return E_POINTER;
+  if (!out) return Refuse(E_POINTER, "QueryInterface", "ppvObject is null");
   *out = nullptr;
-  HRESULT injected = InjectedResult(Call::QueryInterface);
-  if (FAILED(injected)) return injected;
-  void* found = nullptr;
-  ((found = !found && riid == __uuidof(Interfaces) ? static_cast<Interfaces*>(self) : found), ...);
-  if (!found) return E_NOINTERFACE;
-  self->AddRef();
-  *out = found;
-  return injected;
+  return RunUnlessInjected(Call::QueryInterface, [&] {
+    void* found = nullptr;
+    ((found = !found && riid == __uuidof(Interfaces) ? static_cast<Interfaces*>(self) : found),
+     ...);
+    if (!found) return E_NOINTERFACE;
+    self->AddRef();
+    *out = found;
+    return S_OK;
+  });
 }
 
 }  // namespace plat

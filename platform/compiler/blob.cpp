@@ -3,6 +3,7 @@
 
 #include <d3dcompiler.h>
 
+#include "common/debug_layer.h"
 #include "common/objects.h"
 
 #include <cstring>
@@ -45,7 +46,7 @@ ID3DBlob* MakeBlob(const void* data, size_t size) {
 }  // namespace plat
 
 extern "C" HRESULT WINAPI D3DCreateBlob(SIZE_T Size, ID3DBlob** ppBlob) {
-  if (!ppBlob) return E_INVALIDARG;
+  if (!ppBlob) return plat::Refuse(E_INVALIDARG, "D3DCreateBlob", "ppBlob is null");
   *ppBlob = plat::MakeBlob(nullptr, Size);
   return *ppBlob ? S_OK : E_OUTOFMEMORY;
 }

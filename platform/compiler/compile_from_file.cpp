@@ -2,6 +2,7 @@
 // see child_process.h) and handing out the code and message blobs.
 #include <d3dcompiler.h>
 
+#include "common/debug_layer.h"
 #include "common/objects.h"
 #include "compiler/blob.h"
 #include "compiler/child_process.h"
@@ -14,6 +15,8 @@
 
 namespace plat {
 namespace {
+
+constexpr const char* kCompile = "D3DCompileFromFile";
 
 // Optimisation, validation, debug-information and strictness flags change nothing about
 // what the shader does, so they are accepted; any other bit is refused.
@@ -119,11 +122,12 @@ CompileOutcome Compile(LPCWSTR file_name, const D3D_SHADER_MACRO* defines, ID3DI
                        LPCSTR entry, LPCSTR target, UINT flags1, UINT flags2) {
   std::string file;
   if (!file_name || !WideToUtf8(file_name, &file))
-    return FailedOutcome(E_INVALIDARG, "", "invalid file name");
+    return FailedOutcome(Refuse(E_INVALIDARG, kCompile, "pFileName: invalid file name"), "",
+                         "invalid file name");
   HRESULT hr;
   ShaderStage stage = ShaderStage::Vertex;
   std::string why = CheckArguments(defines, include, entry, target, flags1, flags2, &stage, &hr);
-  if (FAILED(hr)) return FailedOutcome(hr, file, why);
+  if (FAILED(hr)) return FailedOutcome(Refuse(hr, kCompile, "%s", why.c_str()), file, why);
 
   SourceFile source = ReadSourceFile(file);
   if (FAILED(source.result))
@@ -163,10 +167,9 @@ extern "C" HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, const D3D_SHADER
                                              ID3DBlob** ppCode, ID3DBlob** ppErrorMsgs) {
   if (ppCode) *ppCode = nullptr;
   if (ppErrorMsgs) *ppErrorMsgs = nullptr;
-  const HRESULT injected = plat::InjectedResult(plat::Call::D3DCompileFromFile);
-  if (FAILED(injected)) return injected;
-  const plat::CompileOutcome o =
-      plat::Compile(pFileName, pDefines, pInclude, pEntrypoint, pTarget, Flags1, Flags2);
-  const HRESULT hr = plat::HandOutBlobs(o, ppCode, ppErrorMsgs);
-  return SUCCEEDED(hr) && injected != S_OK ? injected : hr;
+  return plat::RunUnlessInjected(plat::Call::D3DCompileFromFile, [&] {
+    const plat::CompileOutcome o =
+        plat::Compile(pFileName, pDefines, pInclude, pEntrypoint, pTarget, Flags1, Flags2);
+    return plat::HandOutBlobs(o, ppCode, ppErrorMsgs);
+  });
 }

@@ -3,6 +3,7 @@
 // with that data, so draws issued before keep reading the old store and nothing waits.
 #include "buffer.h"
 
+#include "common/debug_layer.h"
 #include "device.h"
 
 namespace plat {
@@ -14,33 +15,74 @@ constexpr UINT kBufferBinds = D3D11_BIND_VERTEX_BUFFER | D3D11_BIND_INDEX_BUFFER
 constexpr UINT kCpuFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
 constexpr UINT kMaxConstantBuffer = 4096 * 16;
 
-bool ValidUsage(const D3D11_BUFFER_DESC& d, bool has_data) {
+constexpr const char* kCreate = "CreateBuffer";
+
+const char* UsageName(D3D11_USAGE usage) {
+  static const char* const kNames[] = {"DEFAULT", "IMMUTABLE", "DYNAMIC", "STAGING"};
+  return usage <= D3D11_USAGE_STAGING ? kNames[usage] : "unknown";
+}
+
+HRESULT CheckUsage(const D3D11_BUFFER_DESC& d, bool has_data) {
   UINT cpu = d.CPUAccessFlags, bind = d.BindFlags;
+  const char* usage = UsageName(d.Usage);
   switch (d.Usage) {
     case D3D11_USAGE_DEFAULT:
-      return cpu == 0;
+      if (cpu == 0) return S_OK;
+      return Refuse(E_INVALIDARG, kCreate, "a DEFAULT buffer takes no CPUAccessFlags (0x%X)", cpu);
     case D3D11_USAGE_IMMUTABLE:
-      return cpu == 0 && bind != 0 && !(bind & D3D11_BIND_STREAM_OUTPUT) && has_data;
+      if (cpu != 0)
+        return Refuse(E_INVALIDARG, kCreate, "an IMMUTABLE buffer takes no CPUAccessFlags (0x%X)",
+                      cpu);
+      if (!has_data) return Refuse(E_INVALIDARG, kCreate, "an IMMUTABLE buffer needs pInitialData");
+      break;
     case D3D11_USAGE_DYNAMIC:
-      return cpu == D3D11_CPU_ACCESS_WRITE && bind != 0 && !(bind & D3D11_BIND_STREAM_OUTPUT);
+      if (cpu != D3D11_CPU_ACCESS_WRITE)
+        return Refuse(
+            E_INVALIDARG, kCreate,
+            "a DYNAMIC buffer needs CPUAccessFlags D3D11_CPU_ACCESS_WRITE alone, not 0x%X", cpu);
+      break;
     case D3D11_USAGE_STAGING:
-      return bind == 0 && cpu != 0;
+      if (bind != 0)
+        return Refuse(E_INVALIDARG, kCreate, "a STAGING buffer takes no BindFlags (0x%X)", bind);
+      if (cpu == 0) return Refuse(E_INVALIDARG, kCreate, "a STAGING buffer needs CPUAccessFlags");
+      return S_OK;
+    default:
+      return Refuse(E_INVALIDARG, kCreate, "Usage %d is not a usage", d.Usage);
   }
-  return false;
+  // What is left: IMMUTABLE and DYNAMIC buffers, which are bound and never stream output.
+  if (bind == 0) return Refuse(E_INVALIDARG, kCreate, "a %s buffer needs BindFlags", usage);
+  if (bind & D3D11_BIND_STREAM_OUTPUT)
+    return Refuse(E_INVALIDARG, kCreate, "a %s buffer cannot be bound for stream output", usage);
+  return S_OK;
 }
 
 HRESULT Validate(const D3D11_BUFFER_DESC* d, const D3D11_SUBRESOURCE_DATA* data) {
-  if (!d || d->ByteWidth == 0) return E_INVALIDARG;
-  if (data && !data->pSysMem) return E_INVALIDARG;
+  if (!d) return Refuse(E_INVALIDARG, kCreate, "pDesc is null");
+  if (d->ByteWidth == 0) return Refuse(E_INVALIDARG, kCreate, "ByteWidth is 0");
+  if (data && !data->pSysMem) return Refuse(E_INVALIDARG, kCreate, "pInitialData->pSysMem is null");
   // Render-target, depth and unordered-access buffers, and structured or raw ones, are not
   // something this layer draws with.
-  if ((d->BindFlags & ~kBufferBinds) || d->MiscFlags) return E_INVALIDARG;
-  if (d->CPUAccessFlags & ~kCpuFlags) return E_INVALIDARG;
+  if (d->BindFlags & ~kBufferBinds)
+    return Refuse(E_INVALIDARG, kCreate, "BindFlags 0x%X cannot be given to a buffer",
+                  d->BindFlags & ~kBufferBinds);
+  if (d->MiscFlags)
+    return Refuse(E_INVALIDARG, kCreate, "MiscFlags 0x%X are not offered for buffers",
+                  d->MiscFlags);
+  if (d->CPUAccessFlags & ~kCpuFlags)
+    return Refuse(E_INVALIDARG, kCreate, "CPUAccessFlags 0x%X are not CPU access flags",
+                  d->CPUAccessFlags & ~kCpuFlags);
   if (d->BindFlags & D3D11_BIND_CONSTANT_BUFFER) {
-    if (d->BindFlags != D3D11_BIND_CONSTANT_BUFFER) return E_INVALIDARG;
-    if (d->ByteWidth % 16 || d->ByteWidth > kMaxConstantBuffer) return E_INVALIDARG;
+    if (d->BindFlags != D3D11_BIND_CONSTANT_BUFFER)
+      return Refuse(E_INVALIDARG, kCreate,
+                    "a constant buffer takes no other BindFlags (0x%X were given)", d->BindFlags);
+    if (d->ByteWidth % 16)
+      return Refuse(E_INVALIDARG, kCreate,
+                    "ByteWidth %u of a constant buffer is not a multiple of 16", d->ByteWidth);
+    if (d->ByteWidth > kMaxConstantBuffer)
+      return Refuse(E_INVALIDARG, kCreate, "ByteWidth %u of a constant buffer exceeds %u",
+                    d->ByteWidth, kMaxConstantBuffer);
   }
-  return ValidUsage(*d, data != nullptr) ? S_OK : E_INVALIDARG;
+  return CheckUsage(*d, data != nullptr);
 }
 
 GLenum UsageHint(D3D11_USAGE usage) {
@@ -58,21 +100,16 @@ GLenum UsageHint(D3D11_USAGE usage) {
 
 HRESULT D3D11Buffer::Create(D3D11Device* device, const D3D11_BUFFER_DESC* desc,
                             const D3D11_SUBRESOURCE_DATA* data, ID3D11Buffer** out) {
-  if (out) *out = nullptr;
-  HRESULT injected = InjectedResult(Call::CreateBuffer);
-  if (FAILED(injected)) return injected;
-  HRESULT valid = Validate(desc, data);
-  if (FAILED(valid)) return valid;
-  if (!out) return S_FALSE;  // validation only
-  *out = new D3D11Buffer(device, *desc, data ? data->pSysMem : nullptr);
-  return injected;
+  return CreateChecked(
+      Call::CreateBuffer, out, [&] { return Validate(desc, data); },
+      [&] { return new D3D11Buffer(device, *desc, data ? data->pSysMem : nullptr); });
 }
 
 D3D11Buffer::D3D11Buffer(D3D11Device* device, const D3D11_BUFFER_DESC& desc, const void* data)
-    : DeviceChild(device), desc_(desc) {
+    : Resource(device, desc) {
   device->MakeCurrent();
   glCreateBuffers(1, &buffer_);
-  glNamedBufferData(buffer_, desc_.ByteWidth, data, UsageHint(desc_.Usage));
+  glNamedBufferData(buffer_, desc.ByteWidth, data, UsageHint(desc.Usage));
 }
 
 D3D11Buffer::~D3D11Buffer() {
@@ -80,28 +117,15 @@ D3D11Buffer::~D3D11Buffer() {
   glDeleteBuffers(1, &buffer_);
 }
 
-HRESULT D3D11Buffer::QueryInterface(REFIID riid, void** out) {
-  return QueryInterfaces<ID3D11Buffer, ID3D11Resource, ID3D11DeviceChild, IUnknown>(this, riid,
-                                                                                    out);
-}
-
-void D3D11Buffer::GetType(D3D11_RESOURCE_DIMENSION* dimension) {
-  if (dimension) *dimension = D3D11_RESOURCE_DIMENSION_BUFFER;
-}
-
-void D3D11Buffer::GetDesc(D3D11_BUFFER_DESC* desc) {
-  if (desc) *desc = desc_;
-}
-
 HRESULT D3D11Buffer::Map(D3D11_MAP type, D3D11_MAPPED_SUBRESOURCE* mapped) {
   device()->MakeCurrent();
   bool first = staging_.empty();
-  void* block = staging_.Get(desc_.ByteWidth);
+  void* block = staging_.Get(desc().ByteWidth);
   // The block mirrors the buffer from then on; fill it once, and before every read.
-  if (first || MapReads(type)) glGetNamedBufferSubData(buffer_, 0, desc_.ByteWidth, block);
+  if (first || MapReads(type)) glGetNamedBufferSubData(buffer_, 0, desc().ByteWidth, block);
   mapped->pData = block;
-  mapped->RowPitch = desc_.ByteWidth;
-  mapped->DepthPitch = desc_.ByteWidth;
+  mapped->RowPitch = desc().ByteWidth;
+  mapped->DepthPitch = desc().ByteWidth;
   map_type_ = type;
   return S_OK;
 }
@@ -111,17 +135,17 @@ void D3D11Buffer::Unmap() {
   map_type_ = 0;
   if (!MapWrites(type)) return;
   device()->MakeCurrent();
-  const void* block = staging_.Get(desc_.ByteWidth);
+  const void* block = staging_.Get(desc().ByteWidth);
   if (type == D3D11_MAP_WRITE_DISCARD)
-    glNamedBufferData(buffer_, desc_.ByteWidth, block, UsageHint(desc_.Usage));  // orphans
+    glNamedBufferData(buffer_, desc().ByteWidth, block, UsageHint(desc().Usage));  // orphans
   else
-    glNamedBufferSubData(buffer_, 0, desc_.ByteWidth, block);
+    glNamedBufferSubData(buffer_, 0, desc().ByteWidth, block);
 }
 
 void D3D11Buffer::ReadBack(std::vector<unsigned char>* out) {
   device()->MakeCurrent();
-  out->resize(desc_.ByteWidth);
-  glGetNamedBufferSubData(buffer_, 0, desc_.ByteWidth, out->data());
+  out->resize(desc().ByteWidth);
+  glGetNamedBufferSubData(buffer_, 0, desc().ByteWidth, out->data());
 }
 
 }  // namespace plat

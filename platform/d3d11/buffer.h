@@ -11,17 +11,13 @@
 
 namespace plat {
 
-class D3D11Buffer final : public DeviceChild<ID3D11Buffer, Kind::Buffer> {
+class D3D11Buffer final : public Resource<ID3D11Buffer, Kind::Buffer, D3D11_BUFFER_DESC,
+                                          D3D11_RESOURCE_DIMENSION_BUFFER> {
  public:
   static HRESULT Create(D3D11Device* device, const D3D11_BUFFER_DESC* desc,
                         const D3D11_SUBRESOURCE_DATA* data, ID3D11Buffer** out);
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* dimension) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_BUFFER_DESC* desc) override;
-
   GLuint gl() const { return buffer_; }
-  const D3D11_BUFFER_DESC& desc() const { return desc_; }
 
   // Called by the context once the arguments are known to be valid.
   HRESULT Map(D3D11_MAP type, D3D11_MAPPED_SUBRESOURCE* mapped);
@@ -34,7 +30,6 @@ class D3D11Buffer final : public DeviceChild<ID3D11Buffer, Kind::Buffer> {
   D3D11Buffer(D3D11Device* device, const D3D11_BUFFER_DESC& desc, const void* data);
   ~D3D11Buffer() override;
 
-  D3D11_BUFFER_DESC desc_;
   GLuint buffer_ = 0;
   StagingBlock staging_;
   int map_type_ = 0;

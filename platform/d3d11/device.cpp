@@ -7,9 +7,11 @@
 #include <malloc.h>
 
 #include "buffer.h"
+#include "common/debug_layer.h"
 #include "compiler/hlsl_compile.h"
 #include "device_context.h"
 #include "dxgi_factory.h"
+#include "gl_debug_output.h"
 #include "input_layout.h"
 #include "shaders.h"
 #include "texture2d.h"
@@ -30,10 +32,10 @@ ID3D11Device* DeviceInterface(D3D11Device* device) {
   return device;
 }
 
-HRESULT D3D11Device::Create(D3D11Device** out) {
+HRESULT D3D11Device::Create(bool debug, D3D11Device** out) {
   *out = nullptr;
   if (!EnsureSdlVideo()) return DXGI_ERROR_UNSUPPORTED;
-  D3D11Device* device = new D3D11Device();
+  D3D11Device* device = new D3D11Device(debug);
   HRESULT hr = device->InitGl();
   if (FAILED(hr)) {
     device->Release();
@@ -43,7 +45,9 @@ HRESULT D3D11Device::Create(D3D11Device** out) {
   return S_OK;
 }
 
-D3D11Device::D3D11Device() = default;
+D3D11Device::D3D11Device(bool debug) : debug_(debug) {
+  if (debug_) CountDebugDevice(+1);
+}
 
 HRESULT D3D11Device::InitGl() {
   // A software driver frees and reallocates buffers of many megabytes on every draw; with
@@ -59,10 +63,12 @@ HRESULT D3D11Device::InitGl() {
       SDL_CreateWindow("boxfield", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!hidden_window_) return DXGI_ERROR_UNSUPPORTED;
   window_ = hidden_window_;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, WantGlDebugContext() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
   gl_ = SDL_GL_CreateContext(hidden_window_);
   if (!gl_) return DXGI_ERROR_UNSUPPORTED;
   MakeCurrent();
   if (epoxy_gl_version() < 45) return DXGI_ERROR_UNSUPPORTED;
+  StartGlDebugOutput();
   // Clip-space depth 0..1 and window y growing downwards: the platform's conventions.
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -84,6 +90,7 @@ D3D11Device::~D3D11Device() {
   }
   if (adapter_) adapter_->Release();
   if (hidden_window_) SDL_DestroyWindow(hidden_window_);
+  if (debug_) CountDebugDevice(-1);
 }
 
 void D3D11Device::MakeCurrent() {
@@ -96,20 +103,21 @@ void D3D11Device::BindWindow(SDL_Window* window) {
   MakeCurrent();
 }
 
+// The DXGI device is this same object, as on the platform: one identity, one count.
 HRESULT D3D11Device::QueryInterface(REFIID riid, void** out) {
-  if (!out) return E_POINTER;
+  if (!out) return Refuse(E_POINTER, "QueryInterface", "ppvObject is null");
   *out = nullptr;
-  HRESULT injected = InjectedResult(Call::QueryInterface);
-  if (FAILED(injected)) return injected;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(ID3D11Device))
-    *out = static_cast<ID3D11Device*>(this);
-  else if (riid == __uuidof(IDXGIObject) || riid == __uuidof(IDXGIDevice) ||
-           riid == __uuidof(IDXGIDevice1))
-    *out = static_cast<IDXGIDevice1*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return injected;
+  return RunUnlessInjected(Call::QueryInterface, [&] {
+    if (riid == __uuidof(IUnknown) || riid == __uuidof(ID3D11Device))
+      *out = static_cast<ID3D11Device*>(this);
+    else if (riid == __uuidof(IDXGIObject) || riid == __uuidof(IDXGIDevice) ||
+             riid == __uuidof(IDXGIDevice1))
+      *out = static_cast<IDXGIDevice1*>(this);
+    else
+      return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  });
 }
 
 void D3D11Device::GetImmediateContext(ID3D11DeviceContext** out) {
@@ -189,37 +197,40 @@ HRESULT D3D11Device::CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11Sa
 // DXGI.
 
 HRESULT D3D11Device::GetParent(REFIID riid, void** out) {
-  if (!out) return E_INVALIDARG;
+  if (!out) return Refuse(E_INVALIDARG, "GetParent", "ppParent is null");
   *out = nullptr;
-  HRESULT injected = InjectedResult(Call::GetParent);
-  if (FAILED(injected)) return injected;
-  IDXGIAdapter* adapter = nullptr;
-  HRESULT hr = GetAdapter(&adapter);
-  if (FAILED(hr)) return hr;
-  hr = adapter->QueryInterface(riid, out);
-  adapter->Release();
-  return FAILED(hr) ? hr : injected;
+  return RunUnlessInjected(Call::GetParent, [&] {
+    IDXGIAdapter* adapter = nullptr;
+    HRESULT hr = GetAdapter(&adapter);
+    if (FAILED(hr)) return hr;
+    hr = adapter->QueryInterface(riid, out);
+    adapter->Release();
+    return hr;
+  });
 }
 
 HRESULT D3D11Device::GetAdapter(IDXGIAdapter** out) {
-  if (!out) return E_INVALIDARG;
+  if (!out) return Refuse(E_INVALIDARG, "GetAdapter", "pAdapter is null");
   *out = nullptr;
-  HRESULT injected = InjectedResult(Call::GetAdapter);
-  if (FAILED(injected)) return injected;
-  if (!adapter_) adapter_ = new DXGIAdapter(nullptr);
-  adapter_->AddRef();
-  *out = adapter_;
-  return injected;
+  return RunUnlessInjected(Call::GetAdapter, [&] {
+    if (!adapter_) adapter_ = new DXGIAdapter(nullptr);
+    adapter_->AddRef();
+    *out = adapter_;
+    return S_OK;
+  });
 }
 
 HRESULT D3D11Device::SetMaximumFrameLatency(UINT latency) {
-  if (latency > 16) return DXGI_ERROR_INVALID_CALL;
+  if (latency > 16)
+    return Refuse(DXGI_ERROR_INVALID_CALL, "SetMaximumFrameLatency",
+                  "MaxLatency %u is more than 16", latency);
   max_frame_latency_ = latency ? latency : 3;  // 0 restores the default
   return S_OK;
 }
 
 HRESULT D3D11Device::GetMaximumFrameLatency(UINT* latency) {
-  if (!latency) return DXGI_ERROR_INVALID_CALL;
+  if (!latency)
+    return Refuse(DXGI_ERROR_INVALID_CALL, "GetMaximumFrameLatency", "pMaxLatency is null");
   *latency = max_frame_latency_;
   return S_OK;
 }
@@ -228,20 +239,48 @@ HRESULT D3D11Device::GetMaximumFrameLatency(UINT* latency) {
 
 namespace {
 
-bool ValidFeatureLevels(const D3D_FEATURE_LEVEL* levels, UINT count) {
-  if (!levels) return count == 0;
-  for (UINT i = 0; i < count; ++i)
-    if (levels[i] == D3D_FEATURE_LEVEL_11_0) return true;
-  return false;  // this layer offers 11_0 and nothing else
-}
+constexpr const char* kCreateDevice = "D3D11CreateDevice";
 
-bool ValidCreateArgs(IDXGIAdapter* adapter, D3D_DRIVER_TYPE type, HMODULE software, UINT flags,
-                     const D3D_FEATURE_LEVEL* levels, UINT count, UINT sdk) {
+// Refuses what this layer does not offer: the default adapter's hardware driver at feature
+// level 11_0, with no flags beyond single-threaded, debug and BGRA support.
+HRESULT CheckCreateArgs(IDXGIAdapter* adapter, D3D_DRIVER_TYPE type, HMODULE software, UINT flags,
+                        const D3D_FEATURE_LEVEL* levels, UINT count, UINT sdk) {
   const UINT kFlags = D3D11_CREATE_DEVICE_SINGLETHREADED | D3D11_CREATE_DEVICE_DEBUG |
                       D3D11_CREATE_DEVICE_BGRA_SUPPORT;
-  return !adapter && type == D3D_DRIVER_TYPE_HARDWARE && !software && !(flags & ~kFlags) &&
-         sdk == D3D11_SDK_VERSION && ValidFeatureLevels(levels, count);
+  if (adapter)
+    return plat::Refuse(E_INVALIDARG, kCreateDevice, "pAdapter must be null (the default)");
+  if (type != D3D_DRIVER_TYPE_HARDWARE)
+    return plat::Refuse(E_INVALIDARG, kCreateDevice,
+                        "DriverType %d is not D3D_DRIVER_TYPE_HARDWARE", type);
+  if (software) return plat::Refuse(E_INVALIDARG, kCreateDevice, "Software must be null");
+  if (flags & ~kFlags)
+    return plat::Refuse(E_INVALIDARG, kCreateDevice, "Flags 0x%X are not offered", flags & ~kFlags);
+  if (sdk != D3D11_SDK_VERSION)
+    return plat::Refuse(E_INVALIDARG, kCreateDevice, "SDKVersion %u is not D3D11_SDK_VERSION (%u)",
+                        sdk, D3D11_SDK_VERSION);
+  if (!levels && count)
+    return plat::Refuse(E_INVALIDARG, kCreateDevice, "FeatureLevels is %u with a null list", count);
+  for (UINT i = 0; levels && i < count; ++i)
+    if (levels[i] == D3D_FEATURE_LEVEL_11_0) return S_OK;
+  if (levels)
+    return plat::Refuse(E_INVALIDARG, kCreateDevice,
+                        "pFeatureLevels lacks D3D_FEATURE_LEVEL_11_0, the only level offered");
+  return S_OK;
 }
+
+// A call with the debug flag says why it was refused even before the device exists.
+class DebugForTheCall {
+ public:
+  explicit DebugForTheCall(bool on) : on_(on) {
+    if (on_) plat::CountDebugDevice(+1);
+  }
+  ~DebugForTheCall() {
+    if (on_) plat::CountDebugDevice(-1);
+  }
+
+ private:
+  bool on_;
+};
 
 }  // namespace
 
@@ -253,23 +292,25 @@ extern "C" HRESULT WINAPI D3D11CreateDevice(IDXGIAdapter* adapter, D3D_DRIVER_TY
   if (device_out) *device_out = nullptr;
   if (level_out) *level_out = static_cast<D3D_FEATURE_LEVEL>(0);
   if (context_out) *context_out = nullptr;
-  HRESULT injected = plat::InjectedResult(plat::Call::D3D11CreateDevice);
-  if (FAILED(injected)) return injected;
-  if (!ValidCreateArgs(adapter, type, software, flags, levels, count, sdk)) return E_INVALIDARG;
-  plat::D3D11Device* device = nullptr;
-  HRESULT hr = plat::D3D11Device::Create(&device);
-  if (FAILED(hr)) return hr;
-  if (level_out) *level_out = D3D_FEATURE_LEVEL_11_0;
-  // The context starts with the one reference handed out here, or gives it back.
-  ID3D11DeviceContext* context = device->context();
-  if (context_out)
-    *context_out = context;
-  else
-    context->Release();
-  if (device_out)
-    *device_out = device;
-  else
-    device->Release();
-  if (!device_out && !context_out) return S_FALSE;
-  return injected;
+  const bool debug = flags & D3D11_CREATE_DEVICE_DEBUG;
+  DebugForTheCall speaking(debug);
+  return plat::RunUnlessInjected(plat::Call::D3D11CreateDevice, [&] {
+    HRESULT hr = CheckCreateArgs(adapter, type, software, flags, levels, count, sdk);
+    if (FAILED(hr)) return hr;
+    plat::D3D11Device* device = nullptr;
+    hr = plat::D3D11Device::Create(debug, &device);
+    if (FAILED(hr)) return plat::Refuse(hr, kCreateDevice, "no display or no OpenGL 4.5 context");
+    if (level_out) *level_out = D3D_FEATURE_LEVEL_11_0;
+    // The context starts with the one reference handed out here, or gives it back.
+    ID3D11DeviceContext* context = device->context();
+    if (context_out)
+      *context_out = context;
+    else
+      context->Release();
+    if (device_out)
+      *device_out = device;
+    else
+      device->Release();
+    return !device_out && !context_out ? S_FALSE : S_OK;
+  });
 }

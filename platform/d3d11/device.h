@@ -23,7 +23,8 @@ class D3D11Device final : public Object<ID3D11Device, Kind::Device>, public IDXG
  public:
   // Creates the GL context on a hidden window; the failing HRESULT when there is no display
   // or no OpenGL 4.5.
-  static HRESULT Create(D3D11Device** out);
+  // `debug`: made with D3D11_CREATE_DEVICE_DEBUG, so debug mode is on while it lives.
+  static HRESULT Create(bool debug, D3D11Device** out);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return Object::AddRef(); }
@@ -83,7 +84,7 @@ class D3D11Device final : public Object<ID3D11Device, Kind::Device>, public IDXG
   ProgramCache& programs() { return *programs_; }
 
  private:
-  D3D11Device();
+  explicit D3D11Device(bool debug);
   ~D3D11Device() override;
   HRESULT InitGl();
 
@@ -95,6 +96,7 @@ class D3D11Device final : public Object<ID3D11Device, Kind::Device>, public IDXG
   StateRegistry states_;
   DXGIAdapter* adapter_ = nullptr;
   UINT max_frame_latency_ = 3;
+  bool debug_;
 };
 
 }  // namespace plat

@@ -58,6 +58,54 @@ class DeviceChild : public Object<Interface, kKind> {
   ULONG internal_refs_ = 0;
 };
 
+// A device child made from a description, which GetDesc hands back as it was resolved. The
+// one shape of resources, views and states: `Bases` are the interfaces between `Interface`
+// and ID3D11DeviceChild (ID3D11Resource, ID3D11View), which QueryInterface answers too.
+template <class Interface, Kind kKind, class Desc, class... Bases>
+class DescribedChild : public DeviceChild<Interface, kKind> {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    return QueryInterfaces<Interface, Bases..., ID3D11DeviceChild, IUnknown>(this, riid, out);
+  }
+  void STDMETHODCALLTYPE GetDesc(Desc* desc) override {
+    if (desc) *desc = desc_;
+  }
+  const Desc& desc() const { return desc_; }
+
+ protected:
+  DescribedChild(D3D11Device* device, const Desc& desc)
+      : DeviceChild<Interface, kKind>(device), desc_(desc) {}
+
+ private:
+  Desc desc_;
+};
+
+// Buffers and textures: described children that are resources of one dimension.
+template <class Interface, Kind kKind, class Desc, D3D11_RESOURCE_DIMENSION kDimension>
+class Resource : public DescribedChild<Interface, kKind, Desc, ID3D11Resource> {
+ public:
+  void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* dimension) override {
+    if (dimension) *dimension = kDimension;
+  }
+
+ protected:
+  using DescribedChild<Interface, kKind, Desc, ID3D11Resource>::DescribedChild;
+};
+
+// The shape of a Create call: the output cleared, the injected result, the checks, then the
+// new object, or S_FALSE when a null output asks for validation only.
+template <class Interface, class Check, class Make>
+HRESULT CreateChecked(Call call, Interface** out, Check&& check, Make&& make) {
+  if (out) *out = nullptr;
+  return RunUnlessInjected(call, [&] {
+    HRESULT hr = check();
+    if (FAILED(hr)) return hr;
+    if (!out) return S_FALSE;
+    *out = make();
+    return S_OK;
+  });
+}
+
 // Takes an internal reference to `object` into `slot`, dropping the one held there.
 template <class T>
 void HoldInternal(T*& slot, T* object) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "buffer.h"
+#include "common/debug_layer.h"
 #include "device.h"
 #include "input_layout.h"
 #include "shaders.h"
@@ -28,8 +29,11 @@ T* Ours(Interface* object) {
   return static_cast<T*>(object);
 }
 
-bool SlotRange(UINT start, UINT count, size_t slots) {
-  return start <= slots && count <= slots - start;
+// Whether slots start .. start + count - 1 exist; a call past them does nothing.
+bool SlotRange(const char* call, UINT start, UINT count, size_t slots) {
+  if (start <= slots && count <= slots - start) return true;
+  Ignore(call, "slots %u to %u are past the %zu there are", start, start + count - 1, slots);
+  return false;
 }
 
 }  // namespace
@@ -92,7 +96,7 @@ void D3D11DeviceContext::IASetInputLayout(ID3D11InputLayout* layout) {
 
 void D3D11DeviceContext::IASetVertexBuffers(UINT start, UINT count, ID3D11Buffer* const* buffers,
                                             const UINT* strides, const UINT* offsets) {
-  if (!SlotRange(start, count, bound_.vertex_buffers.size())) return;
+  if (!SlotRange("IASetVertexBuffers", start, count, bound_.vertex_buffers.size())) return;
   for (UINT i = 0; i < count; ++i) {
     PipelineBindings::VertexBuffer& slot = bound_.vertex_buffers[start + i];
     HoldInternal(slot.buffer, buffers ? Ours<D3D11Buffer>(buffers[i]) : nullptr);
@@ -117,7 +121,7 @@ void D3D11DeviceContext::IAGetInputLayout(ID3D11InputLayout** layout) {
 
 void D3D11DeviceContext::IAGetVertexBuffers(UINT start, UINT count, ID3D11Buffer** buffers,
                                             UINT* strides, UINT* offsets) {
-  if (!SlotRange(start, count, bound_.vertex_buffers.size())) return;
+  if (!SlotRange("IAGetVertexBuffers", start, count, bound_.vertex_buffers.size())) return;
   for (UINT i = 0; i < count; ++i) {
     const PipelineBindings::VertexBuffer& slot = bound_.vertex_buffers[start + i];
     if (buffers) GiveOut(slot.buffer, &buffers[i]);
@@ -173,7 +177,8 @@ void D3D11DeviceContext::PSGetShader(ID3D11PixelShader** shader, ID3D11ClassInst
 
 void D3D11DeviceContext::PSSetShaderResources(UINT start, UINT count,
                                               ID3D11ShaderResourceView* const* views) {
-  if (!views || !SlotRange(start, count, bound_.ps_views.size())) return;
+  if (!views) return Ignore("PSSetShaderResources", "ppShaderResourceViews is null");
+  if (!SlotRange("PSSetShaderResources", start, count, bound_.ps_views.size())) return;
   for (UINT i = 0; i < count; ++i) {
     D3D11ShaderResourceView* view = Ours<D3D11ShaderResourceView>(views[i]);
     // A texture being drawn to cannot be read at the same time: the slot ends up empty.
@@ -184,19 +189,22 @@ void D3D11DeviceContext::PSSetShaderResources(UINT start, UINT count,
 
 void D3D11DeviceContext::PSGetShaderResources(UINT start, UINT count,
                                               ID3D11ShaderResourceView** views) {
-  if (!views || !SlotRange(start, count, bound_.ps_views.size())) return;
+  if (!views) return Ignore("PSGetShaderResources", "ppShaderResourceViews is null");
+  if (!SlotRange("PSGetShaderResources", start, count, bound_.ps_views.size())) return;
   for (UINT i = 0; i < count; ++i) GiveOut(bound_.ps_views[start + i], &views[i]);
 }
 
 void D3D11DeviceContext::PSSetSamplers(UINT start, UINT count,
                                        ID3D11SamplerState* const* samplers) {
-  if (!samplers || !SlotRange(start, count, bound_.ps_samplers.size())) return;
+  if (!samplers) return Ignore("PSSetSamplers", "ppSamplers is null");
+  if (!SlotRange("PSSetSamplers", start, count, bound_.ps_samplers.size())) return;
   for (UINT i = 0; i < count; ++i)
     HoldInternal(bound_.ps_samplers[start + i], Ours<D3D11SamplerState>(samplers[i]));
 }
 
 void D3D11DeviceContext::PSGetSamplers(UINT start, UINT count, ID3D11SamplerState** samplers) {
-  if (!samplers || !SlotRange(start, count, bound_.ps_samplers.size())) return;
+  if (!samplers) return Ignore("PSGetSamplers", "ppSamplers is null");
+  if (!SlotRange("PSGetSamplers", start, count, bound_.ps_samplers.size())) return;
   for (UINT i = 0; i < count; ++i) GiveOut(bound_.ps_samplers[start + i], &samplers[i]);
 }
 
@@ -211,7 +219,9 @@ void D3D11DeviceContext::RSGetState(ID3D11RasterizerState** state) {
 }
 
 void D3D11DeviceContext::RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) {
-  if (count > bound_.viewports.size() || (count && !viewports)) return;
+  if (count > bound_.viewports.size())
+    return Ignore("RSSetViewports", "NumViewports %u exceeds %zu", count, bound_.viewports.size());
+  if (count && !viewports) return Ignore("RSSetViewports", "pViewports is null");
   std::copy_n(viewports, count, bound_.viewports.begin());
   bound_.viewport_count = count;
 }
@@ -230,7 +240,9 @@ void D3D11DeviceContext::RSGetViewports(UINT* count, D3D11_VIEWPORT* viewports) 
 
 void D3D11DeviceContext::OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* targets,
                                             ID3D11DepthStencilView* depth) {
-  if (count > bound_.targets.size() || (count && !targets)) return;
+  if (count > bound_.targets.size())
+    return Ignore("OMSetRenderTargets", "NumViews %u exceeds %zu", count, bound_.targets.size());
+  if (count && !targets) return Ignore("OMSetRenderTargets", "ppRenderTargetViews is null");
   for (UINT i = 0; i < bound_.targets.size(); ++i)
     HoldInternal(bound_.targets[i], i < count ? Ours<D3D11RenderTargetView>(targets[i]) : nullptr);
   HoldInternal(bound_.depth, Ours<D3D11DepthStencilView>(depth));

@@ -12,6 +12,7 @@
 #include "framebuffers.h"
 #include "gl_state.h"
 #include "shaders.h"
+#include "states.h"
 
 namespace plat {
 
@@ -21,10 +22,6 @@ class D3D11Texture2D;
 class D3D11RenderTargetView;
 class D3D11DepthStencilView;
 class D3D11ShaderResourceView;
-class D3D11BlendState;
-class D3D11DepthStencilState;
-class D3D11RasterizerState;
-class D3D11SamplerState;
 class D3D11InputLayout;
 
 // What the program has bound. Each object is held by an internal reference.

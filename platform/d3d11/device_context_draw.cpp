@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "buffer.h"
+#include "common/debug_layer.h"
 #include "device.h"
 #include "input_layout.h"
 #include "states.h"
@@ -59,13 +60,18 @@ void D3D11DeviceContext::DrawInstanced(UINT vertex_count, UINT instance_count, U
 bool D3D11DeviceContext::PrepareDraw(GLenum* mode) {
   const PipelineBindings& b = bound_;
   *mode = GlTopology(b.topology);
-  if (*mode == GL_NONE || !b.vs || !b.viewport_count) return false;
-  if (!b.layout && NeedsLayout(b.vs->code())) return false;
+  const char* skipped = *mode == GL_NONE    ? "the primitive topology is not one offered"
+                        : !b.vs             ? "no vertex shader is bound"
+                        : !b.viewport_count ? "no viewport is set"
+                        : !b.layout && NeedsLayout(b.vs->code()) ? "no input layout is bound"
+                                                                 : nullptr;
+  if (skipped) return Ignore("Draw", "%s: nothing is drawn", skipped), false;
   device_->MakeCurrent();
   const ProgramCache::Program* program = device_->programs().Get(b.vs, b.gs, b.ps);
-  if (!program) return false;
+  if (!program) return Ignore("Draw", "the bound stages do not link: nothing is drawn"), false;
   GLuint fbo = OutputFramebuffer();
-  if (!fbo) return false;
+  if (!fbo)
+    return Ignore("Draw", "no render target or depth view is bound: nothing is drawn"), false;
   gl_.DrawFramebuffer(fbo);
   ApplyState();
   gl_.Program(program->program);
@@ -192,7 +198,7 @@ void D3D11DeviceContext::ApplyPixelResources(const ProgramCache::Program& progra
         s.sampler_slot < bound_.ps_samplers.size() ? bound_.ps_samplers[s.sampler_slot] : nullptr;
     gl_.Texture(s.unit, view ? view->gl() : 0);
     // Without a sampler the texture's own settings apply: the platform's default sampler.
-    gl_.Sampler(s.unit, sampler ? sampler->gl() : 0);
+    gl_.Sampler(s.unit, sampler ? sampler->gl().sampler : 0);
   }
 }
 

@@ -2,6 +2,7 @@
 // ClearRenderTargetView, ClearDepthStencilView, GenerateMips, and the copy Present makes.
 #include "device_context.h"
 
+#include "common/debug_layer.h"
 #include "device.h"
 #include "resources.h"
 #include "views.h"
@@ -11,22 +12,32 @@ namespace {
 
 constexpr UINT kGenerateMipsBinds = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
 
+// The rules a map of a buffer or texture shares; S_OK when it may go ahead.
+template <class Resource>
+HRESULT CheckMap(const Resource& r, UINT subresource, UINT subresources, bool is_buffer,
+                 D3D11_MAP type) {
+  const auto& d = r.desc();
+  if (subresource >= subresources)
+    return Refuse(E_INVALIDARG, "Map", "Subresource %u is past the resource's %u", subresource,
+                  subresources);
+  if (r.mapped()) return Refuse(E_INVALIDARG, "Map", "the resource is mapped already");
+  if (!MapAllowed(d.Usage, d.CPUAccessFlags, d.BindFlags, is_buffer, type))
+    return Refuse(E_INVALIDARG, "Map",
+                  "MapType %d is not allowed with Usage %d and CPUAccessFlags 0x%X", type, d.Usage,
+                  d.CPUAccessFlags);
+  return S_OK;
+}
+
 HRESULT MapBuffer(D3D11Buffer* buffer, UINT subresource, D3D11_MAP type,
                   D3D11_MAPPED_SUBRESOURCE* mapped) {
-  const D3D11_BUFFER_DESC& d = buffer->desc();
-  if (subresource != 0 || buffer->mapped() ||
-      !MapAllowed(d.Usage, d.CPUAccessFlags, d.BindFlags, true, type))
-    return E_INVALIDARG;
-  return buffer->Map(type, mapped);
+  HRESULT hr = CheckMap(*buffer, subresource, 1, true, type);
+  return FAILED(hr) ? hr : buffer->Map(type, mapped);
 }
 
 HRESULT MapTexture(D3D11Texture2D* texture, UINT subresource, D3D11_MAP type,
                    D3D11_MAPPED_SUBRESOURCE* mapped) {
-  const D3D11_TEXTURE2D_DESC& d = texture->desc();
-  if (subresource >= texture->Subresources() || texture->mapped() ||
-      !MapAllowed(d.Usage, d.CPUAccessFlags, d.BindFlags, false, type))
-    return E_INVALIDARG;
-  return texture->Map(subresource, type, mapped);
+  HRESULT hr = CheckMap(*texture, subresource, texture->Subresources(), false, type);
+  return FAILED(hr) ? hr : texture->Map(subresource, type, mapped);
 }
 
 }  // namespace
@@ -35,27 +46,31 @@ HRESULT D3D11DeviceContext::Map(ID3D11Resource* resource, UINT subresource, D3D1
                                 UINT flags, D3D11_MAPPED_SUBRESOURCE* mapped) {
   // On failure only the pointer is cleared; the pitches keep what the caller had there.
   if (mapped) mapped->pData = nullptr;
-  HRESULT injected = InjectedResult(Call::Map);
-  if (FAILED(injected)) return injected;
-  if (!resource || !mapped || (flags & ~D3D11_MAP_FLAG_DO_NOT_WAIT)) return E_INVALIDARG;
-  HRESULT hr = E_INVALIDARG;
-  if (D3D11Buffer* buffer = AsBuffer(resource))
-    hr = MapBuffer(buffer, subresource, type, mapped);
-  else if (D3D11Texture2D* texture = AsTexture2D(resource))
-    hr = MapTexture(texture, subresource, type, mapped);
-  return FAILED(hr) ? hr : injected;
+  return RunUnlessInjected(Call::Map, [&] {
+    if (!resource) return Refuse(E_INVALIDARG, "Map", "pResource is null");
+    if (!mapped) return Refuse(E_INVALIDARG, "Map", "pMappedResource is null");
+    if (flags & ~D3D11_MAP_FLAG_DO_NOT_WAIT)
+      return Refuse(E_INVALIDARG, "Map", "MapFlags 0x%X are not map flags", flags);
+    if (D3D11Buffer* buffer = AsBuffer(resource))
+      return MapBuffer(buffer, subresource, type, mapped);
+    if (D3D11Texture2D* texture = AsTexture2D(resource))
+      return MapTexture(texture, subresource, type, mapped);
+    return Refuse(E_INVALIDARG, "Map", "pResource is not a buffer or a 2D texture");
+  });
 }
 
 void D3D11DeviceContext::Unmap(ID3D11Resource* resource, UINT subresource) {
   if (D3D11Buffer* buffer = AsBuffer(resource)) {
-    if (buffer->mapped() && subresource == 0) buffer->Unmap();
+    if (buffer->mapped() && subresource == 0) return buffer->Unmap();
   } else if (D3D11Texture2D* texture = AsTexture2D(resource)) {
-    if (texture->mapped()) texture->Unmap(subresource);
+    if (texture->mapped()) return texture->Unmap(subresource);
   }
+  Ignore("Unmap", "Subresource %u of the resource is not mapped", subresource);
 }
 
 void D3D11DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, const FLOAT color[4]) {
-  if (!view || !color) return;
+  if (!view || !color)
+    return Ignore("ClearRenderTargetView", "%s is null", view ? "ColorRGBA" : "pRenderTargetView");
   D3D11RenderTargetView* target = static_cast<D3D11RenderTargetView*>(view);
   device_->MakeCurrent();
   // Through a framebuffer, which the driver clears without touching the texels on the CPU;
@@ -70,7 +85,7 @@ void D3D11DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, con
 
 void D3D11DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags,
                                                FLOAT depth, UINT8 stencil) {
-  if (!view) return;
+  if (!view) return Ignore("ClearDepthStencilView", "pDepthStencilView is null");
   D3D11DepthStencilView* target = static_cast<D3D11DepthStencilView*>(view);
   bool clear_depth = flags & D3D11_CLEAR_DEPTH;
   bool clear_stencil = (flags & D3D11_CLEAR_STENCIL) && target->has_stencil();
@@ -94,13 +109,16 @@ void D3D11DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UIN
 }
 
 void D3D11DeviceContext::GenerateMips(ID3D11ShaderResourceView* view) {
-  if (!view) return;
+  if (!view) return Ignore("GenerateMips", "pShaderResourceView is null");
   D3D11ShaderResourceView* srv = static_cast<D3D11ShaderResourceView*>(view);
   const D3D11_TEXTURE2D_DESC& d = srv->texture()->desc();
-  // Without all three flags the platform does nothing, and says nothing.
+  // Without all three flags the platform does nothing; only its debug layer says so.
   if ((d.BindFlags & kGenerateMipsBinds) != kGenerateMipsBinds ||
       !(d.MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS))
-    return;
+    return Ignore("GenerateMips",
+                  "the texture needs BindFlags SHADER_RESOURCE and RENDER_TARGET (has 0x%X) and "
+                  "MiscFlags GENERATE_MIPS (has 0x%X)",
+                  d.BindFlags, d.MiscFlags);
   device_->MakeCurrent();
   glGenerateTextureMipmap(srv->gl());
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/debug_layer.h"
 #include "device_child.h"
 #include "swap_chain.h"
 
@@ -14,15 +15,15 @@ HRESULT DXGIFactory::QueryInterface(REFIID riid, void** out) {
 }
 
 HRESULT DXGIFactory::GetParent(REFIID, void** out) {
-  if (!out) return E_INVALIDARG;
+  if (!out) return Refuse(E_INVALIDARG, "GetParent", "ppParent is null");
   *out = nullptr;
   return E_NOINTERFACE;  // a factory is the top of the tree
 }
 
 HRESULT DXGIFactory::EnumAdapters(UINT index, IDXGIAdapter** out) {
-  if (!out) return DXGI_ERROR_INVALID_CALL;
+  if (!out) return Refuse(DXGI_ERROR_INVALID_CALL, "EnumAdapters", "ppAdapter is null");
   *out = nullptr;
-  if (index != 0) return DXGI_ERROR_NOT_FOUND;
+  if (index != 0) return DXGI_ERROR_NOT_FOUND;  // the end of the list, not a refusal
   *out = new DXGIAdapter(this);
   return S_OK;
 }
@@ -48,12 +49,9 @@ HRESULT DXGIAdapter::QueryInterface(REFIID riid, void** out) {
 }
 
 HRESULT GetFactoryAsParent(DXGIFactory* factory, REFIID riid, void** out) {
-  if (!out) return E_INVALIDARG;
+  if (!out) return Refuse(E_INVALIDARG, "GetParent", "ppParent is null");
   *out = nullptr;
-  HRESULT injected = InjectedResult(Call::GetParent);
-  if (FAILED(injected)) return injected;
-  HRESULT hr = factory->QueryInterface(riid, out);
-  return FAILED(hr) ? hr : injected;
+  return RunUnlessInjected(Call::GetParent, [&] { return factory->QueryInterface(riid, out); });
 }
 
 HRESULT DXGIAdapter::GetParent(REFIID riid, void** out) {
@@ -61,7 +59,7 @@ HRESULT DXGIAdapter::GetParent(REFIID riid, void** out) {
 }
 
 HRESULT DXGIAdapter::GetDesc(DXGI_ADAPTER_DESC* desc) {
-  if (!desc) return E_INVALIDARG;
+  if (!desc) return Refuse(E_INVALIDARG, "GetDesc", "pDesc is null");
   std::memset(desc, 0, sizeof *desc);
   const char kName[] = "OpenGL 4.5";
   for (size_t i = 0; i < sizeof kName; ++i) desc->Description[i] = kName[i];
@@ -71,7 +69,7 @@ HRESULT DXGIAdapter::GetDesc(DXGI_ADAPTER_DESC* desc) {
 }  // namespace plat
 
 extern "C" HRESULT WINAPI CreateDXGIFactory(REFIID riid, void** out) {
-  if (!out) return DXGI_ERROR_INVALID_CALL;
+  if (!out) return plat::Refuse(DXGI_ERROR_INVALID_CALL, "CreateDXGIFactory", "ppFactory is null");
   *out = nullptr;
   plat::DXGIFactory* factory = new plat::DXGIFactory();
   HRESULT hr = factory->QueryInterface(riid, out);

@@ -6,11 +6,14 @@
 #include <strings.h>
 
 #include "compiler/shader_code.h"
+#include "common/debug_layer.h"
 #include "device.h"
 #include "device_context.h"
 
 namespace plat {
 namespace {
+
+constexpr const char* kCreate = "CreateInputLayout";
 
 struct VertexFormat {
   DXGI_FORMAT format;
@@ -44,36 +47,48 @@ struct Element {
 };
 
 // Checks each element and works out APPEND_ALIGNED_ELEMENT offsets and the slots' classes.
-bool ResolveElements(const D3D11_INPUT_ELEMENT_DESC* descs, UINT count,
-                     std::vector<Element>* elements, Slots* slots) {
+HRESULT ResolveElements(const D3D11_INPUT_ELEMENT_DESC* descs, UINT count,
+                        std::vector<Element>* elements, Slots* slots) {
   UINT next_offset[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
   for (UINT i = 0; i < count; ++i) {
     const D3D11_INPUT_ELEMENT_DESC& d = descs[i];
     const VertexFormat* format = FindVertexFormat(d.Format);
-    if (!d.SemanticName || !format || d.InputSlot >= D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT)
-      return false;
+    if (!d.SemanticName) return Refuse(E_INVALIDARG, kCreate, "element %u has no SemanticName", i);
+    if (!format)
+      return Refuse(E_INVALIDARG, kCreate, "element %u (%s): Format %d is not a vertex format", i,
+                    d.SemanticName, d.Format);
+    if (d.InputSlot >= D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT)
+      return Refuse(E_INVALIDARG, kCreate, "element %u (%s): InputSlot %u exceeds %u", i,
+                    d.SemanticName, d.InputSlot, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT - 1);
     bool per_instance = d.InputSlotClass == D3D11_INPUT_PER_INSTANCE_DATA;
     if (!per_instance &&
         (d.InputSlotClass != D3D11_INPUT_PER_VERTEX_DATA || d.InstanceDataStepRate))
-      return false;
+      return Refuse(E_INVALIDARG, kCreate,
+                    "element %u (%s): InputSlotClass %d with InstanceDataStepRate %u", i,
+                    d.SemanticName, d.InputSlotClass, d.InstanceDataStepRate);
     D3D11InputLayout::Slot& slot = (*slots)[d.InputSlot];
     // GL steps a whole binding at one rate, so a slot has one class and one step rate.
     if (slot.used &&
         (slot.per_instance != per_instance || slot.step_rate != d.InstanceDataStepRate))
-      return false;
+      return Refuse(E_INVALIDARG, kCreate,
+                    "element %u (%s): slot %u already steps at another class or rate", i,
+                    d.SemanticName, d.InputSlot);
     slot = {true, per_instance, d.InstanceDataStepRate};
     UINT offset = d.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? next_offset[d.InputSlot]
                                                                       : d.AlignedByteOffset;
-    if (offset % format->component_size) return false;
+    if (offset % format->component_size)
+      return Refuse(E_INVALIDARG, kCreate,
+                    "element %u (%s): offset %u is not a multiple of its component size %u", i,
+                    d.SemanticName, offset, format->component_size);
     next_offset[d.InputSlot] = offset + format->components * format->component_size;
     elements->push_back({&d, format, offset});
   }
-  return true;
+  return S_OK;
 }
 
-// The GL attributes for the shader's inputs; false when an input has no element.
-bool MatchInputs(const ShaderCode& vs, const std::vector<Element>& elements,
-                 std::vector<D3D11InputLayout::Attribute>* attributes) {
+// The GL attributes for the shader's inputs; refused when an input has no element.
+HRESULT MatchInputs(const ShaderCode& vs, const std::vector<Element>& elements,
+                    std::vector<D3D11InputLayout::Attribute>* attributes) {
   for (const SignatureElement& input : vs.inputs) {
     if (input.system == SystemValue::VertexID || input.system == SystemValue::InstanceID)
       continue;  // made by the pipeline, not read from buffers
@@ -82,12 +97,14 @@ bool MatchInputs(const ShaderCode& vs, const std::vector<Element>& elements,
       if (e.desc->SemanticIndex == input.index &&
           strcasecmp(e.desc->SemanticName, input.semantic.c_str()) == 0)
         match = &e;
-    if (!match) return false;
+    if (!match)
+      return Refuse(E_INVALIDARG, kCreate, "the shader's input %s%u has no element",
+                    input.semantic.c_str(), input.index);
     attributes->push_back({input.location, match->desc->InputSlot, match->offset,
                            match->format->components, match->format->type,
                            match->format->normalized});
   }
-  return true;
+  return S_OK;
 }
 
 }  // namespace
@@ -95,21 +112,25 @@ bool MatchInputs(const ShaderCode& vs, const std::vector<Element>& elements,
 HRESULT D3D11InputLayout::Create(D3D11Device* device, const D3D11_INPUT_ELEMENT_DESC* descs,
                                  UINT count, const void* code, SIZE_T size,
                                  ID3D11InputLayout** out) {
-  if (out) *out = nullptr;
-  HRESULT injected = InjectedResult(Call::CreateInputLayout);
-  if (FAILED(injected)) return injected;
-  if (!code || !size || (count && !descs) || count > D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT)
-    return E_INVALIDARG;
-  ShaderCode vs;
-  if (!ParseShaderCode(code, size, &vs) || vs.stage != ShaderStage::Vertex) return E_INVALIDARG;
   std::vector<Element> elements;
   Slots slots{};
   std::vector<Attribute> attributes;
-  if (!ResolveElements(descs, count, &elements, &slots) || !MatchInputs(vs, elements, &attributes))
-    return E_INVALIDARG;
-  if (!out) return S_FALSE;  // validation only
-  *out = new D3D11InputLayout(device, std::move(attributes), slots);
-  return injected;
+  auto check = [&] {
+    if (!code || !size)
+      return Refuse(E_INVALIDARG, kCreate, "pShaderBytecodeWithInputSignature is null or empty");
+    if (count && !descs)
+      return Refuse(E_INVALIDARG, kCreate, "NumElements is %u with no pInputElementDescs", count);
+    if (count > D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT)
+      return Refuse(E_INVALIDARG, kCreate, "NumElements %u exceeds %u", count,
+                    D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT);
+    ShaderCode vs;
+    if (!ParseShaderCode(code, size, &vs) || vs.stage != ShaderStage::Vertex)
+      return Refuse(E_INVALIDARG, kCreate, "the code is not a vertex shader's code blob");
+    HRESULT hr = ResolveElements(descs, count, &elements, &slots);
+    return FAILED(hr) ? hr : MatchInputs(vs, elements, &attributes);
+  };
+  return CreateChecked(Call::CreateInputLayout, out, check,
+                       [&] { return new D3D11InputLayout(device, std::move(attributes), slots); });
 }
 
 D3D11InputLayout::D3D11InputLayout(D3D11Device* device, std::vector<Attribute> attributes,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/debug_layer.h"
 #include "device.h"
 #include "device_context.h"
 
@@ -51,23 +52,31 @@ template <class Interface, Kind kKind, ShaderStage kStage>
 HRESULT Shader<Interface, kKind, kStage>::Create(D3D11Device* device, const void* code, SIZE_T size,
                                                  ID3D11ClassLinkage* linkage, Interface** out) {
   if (out) *out = nullptr;
-  HRESULT injected = InjectedResult(CreateCall(kStage));
-  if (FAILED(injected)) return injected;
-  if (!code || !size || linkage) return E_INVALIDARG;  // no class linkage is offered
-  ShaderCode parsed;
-  if (!ParseShaderCode(code, size, &parsed) || parsed.stage != kStage) return E_INVALIDARG;
-  GlslShader glsl;
-  std::string error;
-  if (!TranslateToGlsl(parsed, &glsl, &error)) return E_INVALIDARG;
-  device->MakeCurrent();
-  GLuint shader = Compile(GlStage(kStage), glsl.source);
-  if (!shader) return E_INVALIDARG;
-  if (!out) {
-    glDeleteShader(shader);
-    return S_FALSE;  // validation only
-  }
-  *out = new Shader(device, std::move(parsed), shader, std::move(glsl.samplers));
-  return injected;
+  return RunUnlessInjected(CreateCall(kStage), [&] {
+    const char* call = platform_testing::CallName(CreateCall(kStage));
+    if (!code || !size)
+      return Refuse(E_INVALIDARG, call, "pShaderBytecode is null or BytecodeLength is 0");
+    if (linkage) return Refuse(E_INVALIDARG, call, "pClassLinkage: class linkage is not offered");
+    ShaderCode parsed;
+    if (!ParseShaderCode(code, size, &parsed))
+      return Refuse(E_INVALIDARG, call, "the %zu bytes of code are not a well-formed code blob",
+                    static_cast<size_t>(size));
+    if (parsed.stage != kStage)
+      return Refuse(E_INVALIDARG, call, "the code blob is of another stage");
+    GlslShader glsl;
+    std::string error;
+    if (!TranslateToGlsl(parsed, &glsl, &error))
+      return Refuse(E_INVALIDARG, call, "the code cannot be translated to GLSL: %s", error.c_str());
+    device->MakeCurrent();
+    GLuint shader = Compile(GlStage(kStage), glsl.source);
+    if (!shader) return Refuse(E_INVALIDARG, call, "GL did not compile the translated code");
+    if (!out) {
+      glDeleteShader(shader);
+      return S_FALSE;  // validation only
+    }
+    *out = new Shader(device, std::move(parsed), shader, std::move(glsl.samplers));
+    return S_OK;
+  });
 }
 
 template <class Interface, Kind kKind, ShaderStage kStage>

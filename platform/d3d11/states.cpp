@@ -6,32 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/debug_layer.h"
 #include "device.h"
 #include "device_context.h"
 
 namespace plat {
 namespace {
-
-// Hands out the live state with this (normalised) description, or a new one.
-template <class State, class Desc, class Interface>
-HRESULT Share(D3D11Device* device, std::vector<State*>& live, const Desc& desc, Interface** out) {
-  for (State* state : live) {
-    if (std::memcmp(&state->desc(), &desc, sizeof(Desc)) == 0) {
-      state->AddRef();
-      *out = state;
-      return S_OK;
-    }
-  }
-  State* state = new State(device, desc);
-  live.push_back(state);
-  *out = state;
-  return S_OK;
-}
-
-template <class State>
-void Forget(std::vector<State*>& live, State* state) {
-  live.erase(std::remove(live.begin(), live.end(), state), live.end());
-}
 
 bool InRange(int value, int low, int high) {
   return value >= low && value <= high;
@@ -60,13 +40,41 @@ bool ValidBlendFactor(D3D11_BLEND factor, bool alpha) {
   }
 }
 
-bool ValidTarget(const D3D11_RENDER_TARGET_BLEND_DESC& t) {
-  if (t.RenderTargetWriteMask > D3D11_COLOR_WRITE_ENABLE_ALL) return false;
-  if (!t.BlendEnable) return true;
-  return ValidBlendFactor(t.SrcBlend, false) && ValidBlendFactor(t.DestBlend, false) &&
-         ValidBlendFactor(t.SrcBlendAlpha, true) && ValidBlendFactor(t.DestBlendAlpha, true) &&
-         InRange(t.BlendOp, D3D11_BLEND_OP_ADD, D3D11_BLEND_OP_MAX) &&
-         InRange(t.BlendOpAlpha, D3D11_BLEND_OP_ADD, D3D11_BLEND_OP_MAX);
+HRESULT CheckTarget(const char* call, int i, const D3D11_RENDER_TARGET_BLEND_DESC& t) {
+  if (t.RenderTargetWriteMask > D3D11_COLOR_WRITE_ENABLE_ALL)
+    return Refuse(E_INVALIDARG, call,
+                  "RenderTarget[%d].RenderTargetWriteMask 0x%X has bits past 0xF", i,
+                  t.RenderTargetWriteMask);
+  if (!t.BlendEnable) return S_OK;
+  const struct {
+    const char* name;
+    D3D11_BLEND factor;
+    bool alpha;
+  } kFactors[] = {{"SrcBlend", t.SrcBlend, false},
+                  {"DestBlend", t.DestBlend, false},
+                  {"SrcBlendAlpha", t.SrcBlendAlpha, true},
+                  {"DestBlendAlpha", t.DestBlendAlpha, true}};
+  for (const auto& f : kFactors)
+    if (!ValidBlendFactor(f.factor, f.alpha))
+      return Refuse(E_INVALIDARG, call, "RenderTarget[%d].%s %d is not a blend factor%s", i, f.name,
+                    f.factor, f.alpha ? " for alpha" : "");
+  if (!InRange(t.BlendOp, D3D11_BLEND_OP_ADD, D3D11_BLEND_OP_MAX))
+    return Refuse(E_INVALIDARG, call, "RenderTarget[%d].BlendOp %d is not a blend operation", i,
+                  t.BlendOp);
+  if (!InRange(t.BlendOpAlpha, D3D11_BLEND_OP_ADD, D3D11_BLEND_OP_MAX))
+    return Refuse(E_INVALIDARG, call, "RenderTarget[%d].BlendOpAlpha %d is not a blend operation",
+                  i, t.BlendOpAlpha);
+  return S_OK;
+}
+
+// Without independent blending only the first target's settings count.
+HRESULT Check(const char* call, const D3D11_BLEND_DESC& d) {
+  const int targets = d.IndependentBlendEnable ? D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT : 1;
+  for (int i = 0; i < targets; ++i) {
+    HRESULT hr = CheckTarget(call, i, d.RenderTarget[i]);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
 }
 
 GLenum GlBlendFactor(D3D11_BLEND factor) {
@@ -116,7 +124,7 @@ GLenum GlBlendOp(D3D11_BLEND_OP op) {
 }
 
 // Without independent blending every target reports (and uses) the first one's settings.
-D3D11_BLEND_DESC NormalBlend(const D3D11_BLEND_DESC& in) {
+D3D11_BLEND_DESC Normal(const D3D11_BLEND_DESC& in) {
   D3D11_BLEND_DESC out;
   std::memset(&out, 0, sizeof out);  // padding too, so descriptions compare bytewise
   out.AlphaToCoverageEnable = in.AlphaToCoverageEnable ? TRUE : FALSE;
@@ -170,22 +178,35 @@ D3D11_BLEND_DESC DefaultBlendDesc() {
 
 // Depth-stencil.
 
-bool ValidFace(const D3D11_DEPTH_STENCILOP_DESC& f) {
-  return InRange(f.StencilFailOp, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_DECR) &&
-         InRange(f.StencilDepthFailOp, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_DECR) &&
-         InRange(f.StencilPassOp, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_DECR) &&
-         InRange(f.StencilFunc, D3D11_COMPARISON_NEVER, D3D11_COMPARISON_ALWAYS);
+HRESULT CheckFace(const char* call, const char* face, const D3D11_DEPTH_STENCILOP_DESC& f) {
+  const struct {
+    const char* name;
+    D3D11_STENCIL_OP op;
+  } kOps[] = {{"StencilFailOp", f.StencilFailOp},
+              {"StencilDepthFailOp", f.StencilDepthFailOp},
+              {"StencilPassOp", f.StencilPassOp}};
+  for (const auto& op : kOps)
+    if (!InRange(op.op, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_DECR))
+      return Refuse(E_INVALIDARG, call, "%s.%s %d is not a stencil operation", face, op.name,
+                    op.op);
+  if (!InRange(f.StencilFunc, D3D11_COMPARISON_NEVER, D3D11_COMPARISON_ALWAYS))
+    return Refuse(E_INVALIDARG, call, "%s.StencilFunc %d is not a comparison", face, f.StencilFunc);
+  return S_OK;
 }
 
-bool ValidDepthStencil(const D3D11_DEPTH_STENCIL_DESC& d) {
-  if (d.DepthEnable && (!InRange(d.DepthWriteMask, 0, 1) ||
-                        !InRange(d.DepthFunc, D3D11_COMPARISON_NEVER, D3D11_COMPARISON_ALWAYS)))
-    return false;
-  return !d.StencilEnable || (ValidFace(d.FrontFace) && ValidFace(d.BackFace));
+HRESULT Check(const char* call, const D3D11_DEPTH_STENCIL_DESC& d) {
+  if (d.DepthEnable && !InRange(d.DepthWriteMask, 0, 1))
+    return Refuse(E_INVALIDARG, call, "DepthWriteMask %d is neither ZERO nor ALL",
+                  d.DepthWriteMask);
+  if (d.DepthEnable && !InRange(d.DepthFunc, D3D11_COMPARISON_NEVER, D3D11_COMPARISON_ALWAYS))
+    return Refuse(E_INVALIDARG, call, "DepthFunc %d is not a comparison", d.DepthFunc);
+  if (!d.StencilEnable) return S_OK;
+  HRESULT hr = CheckFace(call, "FrontFace", d.FrontFace);
+  return FAILED(hr) ? hr : CheckFace(call, "BackFace", d.BackFace);
 }
 
 // Disabled parts report the platform's defaults, whatever was passed for them.
-D3D11_DEPTH_STENCIL_DESC NormalDepthStencil(const D3D11_DEPTH_STENCIL_DESC& in) {
+D3D11_DEPTH_STENCIL_DESC Normal(const D3D11_DEPTH_STENCIL_DESC& in) {
   const D3D11_DEPTH_STENCILOP_DESC keep = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP,
                                            D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS};
   D3D11_DEPTH_STENCIL_DESC out;
@@ -230,17 +251,20 @@ D3D11_DEPTH_STENCIL_DESC DefaultDepthStencilDesc() {
   desc.DepthEnable = TRUE;
   desc.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
   desc.DepthFunc = D3D11_COMPARISON_LESS;
-  return NormalDepthStencil(desc);
+  return Normal(desc);
 }
 
 // Rasterizer.
 
-bool ValidRasterizer(const D3D11_RASTERIZER_DESC& d) {
-  return InRange(d.FillMode, D3D11_FILL_WIREFRAME, D3D11_FILL_SOLID) &&
-         InRange(d.CullMode, D3D11_CULL_NONE, D3D11_CULL_BACK);
+HRESULT Check(const char* call, const D3D11_RASTERIZER_DESC& d) {
+  if (!InRange(d.FillMode, D3D11_FILL_WIREFRAME, D3D11_FILL_SOLID))
+    return Refuse(E_INVALIDARG, call, "FillMode %d is neither WIREFRAME nor SOLID", d.FillMode);
+  if (!InRange(d.CullMode, D3D11_CULL_NONE, D3D11_CULL_BACK))
+    return Refuse(E_INVALIDARG, call, "CullMode %d is not NONE, FRONT or BACK", d.CullMode);
+  return S_OK;
 }
 
-D3D11_RASTERIZER_DESC NormalRasterizer(const D3D11_RASTERIZER_DESC& in) {
+D3D11_RASTERIZER_DESC Normal(const D3D11_RASTERIZER_DESC& in) {
   D3D11_RASTERIZER_DESC out = in;
   out.FrontCounterClockwise = in.FrontCounterClockwise ? TRUE : FALSE;
   out.DepthClipEnable = in.DepthClipEnable ? TRUE : FALSE;
@@ -286,20 +310,29 @@ bool HasBorder(const D3D11_SAMPLER_DESC& d) {
          d.AddressW == D3D11_TEXTURE_ADDRESS_BORDER;
 }
 
-bool ValidSampler(const D3D11_SAMPLER_DESC& d) {
+HRESULT Check(const char* call, const D3D11_SAMPLER_DESC& d) {
   const int kBases[] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15, 0x55};
   int base = d.Filter & ~0x80;
-  if (std::find(std::begin(kBases), std::end(kBases), base) == std::end(kBases)) return false;
-  for (D3D11_TEXTURE_ADDRESS_MODE m : {d.AddressU, d.AddressV, d.AddressW})
-    if (!InRange(m, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_MIRROR_ONCE)) return false;
-  if (Anisotropic(d.Filter) && d.MaxAnisotropy > 16) return false;
+  if (std::find(std::begin(kBases), std::end(kBases), base) == std::end(kBases))
+    return Refuse(E_INVALIDARG, call, "Filter 0x%X is not a filter", d.Filter);
+  const struct {
+    const char* name;
+    D3D11_TEXTURE_ADDRESS_MODE mode;
+  } kModes[] = {{"AddressU", d.AddressU}, {"AddressV", d.AddressV}, {"AddressW", d.AddressW}};
+  for (const auto& m : kModes)
+    if (!InRange(m.mode, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_MIRROR_ONCE))
+      return Refuse(E_INVALIDARG, call, "%s %d is not an address mode", m.name, m.mode);
+  if (Anisotropic(d.Filter) && d.MaxAnisotropy > 16)
+    return Refuse(E_INVALIDARG, call, "MaxAnisotropy %u exceeds 16", d.MaxAnisotropy);
   if (Comparison(d.Filter) &&
       !InRange(d.ComparisonFunc, D3D11_COMPARISON_NEVER, D3D11_COMPARISON_ALWAYS))
-    return false;
-  return !(d.MinLOD > d.MaxLOD);
+    return Refuse(E_INVALIDARG, call, "ComparisonFunc %d is not a comparison", d.ComparisonFunc);
+  if (d.MinLOD > d.MaxLOD)
+    return Refuse(E_INVALIDARG, call, "MinLOD %g exceeds MaxLOD %g", d.MinLOD, d.MaxLOD);
+  return S_OK;
 }
 
-D3D11_SAMPLER_DESC NormalSampler(const D3D11_SAMPLER_DESC& in) {
+D3D11_SAMPLER_DESC Normal(const D3D11_SAMPLER_DESC& in) {
   D3D11_SAMPLER_DESC out = in;
   if (!Anisotropic(in.Filter)) out.MaxAnisotropy = 0;
   if (!Comparison(in.Filter)) out.ComparisonFunc = D3D11_COMPARISON_NEVER;
@@ -352,127 +385,86 @@ const GlRasterizer& DefaultRasterizer() {
   return rs;
 }
 
-// Blend state.
+namespace {
 
-HRESULT D3D11BlendState::Create(D3D11Device* device, const D3D11_BLEND_DESC* desc,
-                                ID3D11BlendState** out) {
-  if (out) *out = nullptr;
-  HRESULT injected = InjectedResult(Call::CreateBlendState);
-  if (FAILED(injected)) return injected;
-  if (!desc) return E_INVALIDARG;
-  D3D11_BLEND_DESC normal = NormalBlend(*desc);
-  for (const D3D11_RENDER_TARGET_BLEND_DESC& t : normal.RenderTarget)
-    if (!ValidTarget(t)) return E_INVALIDARG;
-  if (!out) return S_FALSE;  // validation only
-  Share(device, device->states().blend, normal, out);
-  return injected;
+// The GL side of each kind: plain settings, or for samplers a GL object.
+
+GlBlend MakeGl(D3D11Device*, const D3D11_BLEND_DESC& d) {
+  return ToGl(d);
 }
-
-D3D11BlendState::D3D11BlendState(D3D11Device* device, const D3D11_BLEND_DESC& desc)
-    : DeviceChild(device), desc_(desc), gl_(ToGl(desc)) {}
-
-D3D11BlendState::~D3D11BlendState() {
-  Forget(device()->states().blend, this);
+GlDepthStencil MakeGl(D3D11Device*, const D3D11_DEPTH_STENCIL_DESC& d) {
+  return ToGl(d);
 }
-
-HRESULT D3D11BlendState::QueryInterface(REFIID riid, void** out) {
-  return QueryInterfaces<ID3D11BlendState, ID3D11DeviceChild, IUnknown>(this, riid, out);
+GlRasterizer MakeGl(D3D11Device*, const D3D11_RASTERIZER_DESC& d) {
+  return ToGl(d);
 }
-
-void D3D11BlendState::GetDesc(D3D11_BLEND_DESC* desc) {
-  if (desc) *desc = desc_;
-}
-
-// Depth-stencil state.
-
-HRESULT D3D11DepthStencilState::Create(D3D11Device* device, const D3D11_DEPTH_STENCIL_DESC* desc,
-                                       ID3D11DepthStencilState** out) {
-  if (out) *out = nullptr;
-  HRESULT injected = InjectedResult(Call::CreateDepthStencilState);
-  if (FAILED(injected)) return injected;
-  if (!desc || !ValidDepthStencil(*desc)) return E_INVALIDARG;
-  if (!out) return S_FALSE;  // validation only
-  Share(device, device->states().depth_stencil, NormalDepthStencil(*desc), out);
-  return injected;
-}
-
-D3D11DepthStencilState::D3D11DepthStencilState(D3D11Device* device,
-                                               const D3D11_DEPTH_STENCIL_DESC& desc)
-    : DeviceChild(device), desc_(desc), gl_(ToGl(desc)) {}
-
-D3D11DepthStencilState::~D3D11DepthStencilState() {
-  Forget(device()->states().depth_stencil, this);
-}
-
-HRESULT D3D11DepthStencilState::QueryInterface(REFIID riid, void** out) {
-  return QueryInterfaces<ID3D11DepthStencilState, ID3D11DeviceChild, IUnknown>(this, riid, out);
-}
-
-void D3D11DepthStencilState::GetDesc(D3D11_DEPTH_STENCIL_DESC* desc) {
-  if (desc) *desc = desc_;
-}
-
-// Rasterizer state.
-
-HRESULT D3D11RasterizerState::Create(D3D11Device* device, const D3D11_RASTERIZER_DESC* desc,
-                                     ID3D11RasterizerState** out) {
-  if (out) *out = nullptr;
-  HRESULT injected = InjectedResult(Call::CreateRasterizerState);
-  if (FAILED(injected)) return injected;
-  if (!desc || !ValidRasterizer(*desc)) return E_INVALIDARG;
-  if (!out) return S_FALSE;  // validation only
-  Share(device, device->states().rasterizer, NormalRasterizer(*desc), out);
-  return injected;
-}
-
-D3D11RasterizerState::D3D11RasterizerState(D3D11Device* device, const D3D11_RASTERIZER_DESC& desc)
-    : DeviceChild(device), desc_(desc), gl_(ToGl(desc)) {}
-
-D3D11RasterizerState::~D3D11RasterizerState() {
-  Forget(device()->states().rasterizer, this);
-}
-
-HRESULT D3D11RasterizerState::QueryInterface(REFIID riid, void** out) {
-  return QueryInterfaces<ID3D11RasterizerState, ID3D11DeviceChild, IUnknown>(this, riid, out);
-}
-
-void D3D11RasterizerState::GetDesc(D3D11_RASTERIZER_DESC* desc) {
-  if (desc) *desc = desc_;
-}
-
-// Sampler state.
-
-HRESULT D3D11SamplerState::Create(D3D11Device* device, const D3D11_SAMPLER_DESC* desc,
-                                  ID3D11SamplerState** out) {
-  if (out) *out = nullptr;
-  HRESULT injected = InjectedResult(Call::CreateSamplerState);
-  if (FAILED(injected)) return injected;
-  if (!desc || !ValidSampler(*desc)) return E_INVALIDARG;
-  if (!out) return S_FALSE;  // validation only
-  Share(device, device->states().sampler, NormalSampler(*desc), out);
-  return injected;
-}
-
-D3D11SamplerState::D3D11SamplerState(D3D11Device* device, const D3D11_SAMPLER_DESC& desc)
-    : DeviceChild(device), desc_(desc) {
+GlSampler MakeGl(D3D11Device* device, const D3D11_SAMPLER_DESC& d) {
+  GlSampler gl{};
   device->MakeCurrent();
-  glCreateSamplers(1, &sampler_);
-  ConfigureSampler(sampler_, desc_);
+  glCreateSamplers(1, &gl.sampler);
+  ConfigureSampler(gl.sampler, d);
+  return gl;
 }
 
-D3D11SamplerState::~D3D11SamplerState() {
-  device()->MakeCurrent();
-  device()->context()->ForgetSampler(sampler_);
-  glDeleteSamplers(1, &sampler_);
-  Forget(device()->states().sampler, this);
+template <class Gl>
+void DropGl(D3D11Device*, const Gl&) {}
+void DropGl(D3D11Device* device, const GlSampler& gl) {
+  device->MakeCurrent();
+  device->context()->ForgetSampler(gl.sampler);
+  glDeleteSamplers(1, &gl.sampler);
 }
 
-HRESULT D3D11SamplerState::QueryInterface(REFIID riid, void** out) {
-  return QueryInterfaces<ID3D11SamplerState, ID3D11DeviceChild, IUnknown>(this, riid, out);
+std::vector<D3D11BlendState*>& Live(StateRegistry& r, const D3D11_BLEND_DESC&) {
+  return r.blend;
+}
+std::vector<D3D11DepthStencilState*>& Live(StateRegistry& r, const D3D11_DEPTH_STENCIL_DESC&) {
+  return r.depth_stencil;
+}
+std::vector<D3D11RasterizerState*>& Live(StateRegistry& r, const D3D11_RASTERIZER_DESC&) {
+  return r.rasterizer;
+}
+std::vector<D3D11SamplerState*>& Live(StateRegistry& r, const D3D11_SAMPLER_DESC&) {
+  return r.sampler;
 }
 
-void D3D11SamplerState::GetDesc(D3D11_SAMPLER_DESC* desc) {
-  if (desc) *desc = desc_;
+}  // namespace
+
+// Hands out the live state with the same normalised description, or a new one.
+template <class K>
+HRESULT State<K>::Create(D3D11Device* device, const Desc* desc, typename K::Interface** out) {
+  const char* call = platform_testing::CallName(K::kCall);
+  auto check = [&] {
+    return desc ? Check(call, *desc) : Refuse(E_INVALIDARG, call, "pDesc is null");
+  };
+  return CreateChecked(K::kCall, out, check, [&] {
+    const Desc normal = Normal(*desc);
+    std::vector<State*>& live = Live(device->states(), normal);
+    for (State* state : live) {
+      if (std::memcmp(&state->desc(), &normal, sizeof(Desc)) == 0) {
+        state->AddRef();
+        return state;
+      }
+    }
+    live.push_back(new State(device, normal));
+    return live.back();
+  });
 }
+
+template <class K>
+State<K>::State(D3D11Device* device, const Desc& desc)
+    : DescribedChild<typename K::Interface, K::kKind, Desc>(device, desc),
+      gl_(MakeGl(device, desc)) {}
+
+template <class K>
+State<K>::~State() {
+  DropGl(this->device(), gl_);
+  std::vector<State*>& live = Live(this->device()->states(), this->desc());
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+template class State<BlendKind>;
+template class State<DepthStencilKind>;
+template class State<RasterizerKind>;
+template class State<SamplerKind>;
 
 }  // namespace plat

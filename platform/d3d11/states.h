@@ -12,19 +12,6 @@
 
 namespace plat {
 
-class D3D11BlendState;
-class D3D11DepthStencilState;
-class D3D11RasterizerState;
-class D3D11SamplerState;
-
-// The live states of one device, looked up by description.
-struct StateRegistry {
-  std::vector<D3D11BlendState*> blend;
-  std::vector<D3D11DepthStencilState*> depth_stencil;
-  std::vector<D3D11RasterizerState*> rasterizer;
-  std::vector<D3D11SamplerState*> sampler;
-};
-
 struct GlBlend {
   struct Target {
     bool enable;
@@ -57,82 +44,65 @@ struct GlRasterizer {
   bool scissor;
 };
 
+// A GL sampler object, made and deleted with the state.
+struct GlSampler {
+  GLuint sampler;
+};
+
 // What applies while no state object is bound.
 const GlBlend& DefaultBlend();
 const GlDepthStencil& DefaultDepthStencil();
 const GlRasterizer& DefaultRasterizer();
 
-class D3D11BlendState final : public DeviceChild<ID3D11BlendState, Kind::BlendState> {
- public:
-  static HRESULT Create(D3D11Device* device, const D3D11_BLEND_DESC* desc, ID3D11BlendState** out);
-  D3D11BlendState(D3D11Device* device, const D3D11_BLEND_DESC& desc);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_BLEND_DESC* desc) override;
-
-  const D3D11_BLEND_DESC& desc() const { return desc_; }
-  const GlBlend& gl() const { return gl_; }
-
- private:
-  ~D3D11BlendState() override;
-  D3D11_BLEND_DESC desc_;
-  GlBlend gl_;
+// What one kind of state is: its interface, description, GL settings and creation call. Its
+// rules, normal form and GL settings are overloads on the description in states.cpp.
+template <class I, Kind kK, class D, class G, Call kC>
+struct StateKind {
+  using Interface = I;
+  using Desc = D;
+  using Gl = G;
+  static constexpr Kind kKind = kK;
+  static constexpr Call kCall = kC;
 };
 
-class D3D11DepthStencilState final
-    : public DeviceChild<ID3D11DepthStencilState, Kind::DepthStencilState> {
+using BlendKind = StateKind<ID3D11BlendState, Kind::BlendState, D3D11_BLEND_DESC, GlBlend,
+                            Call::CreateBlendState>;
+using DepthStencilKind =
+    StateKind<ID3D11DepthStencilState, Kind::DepthStencilState, D3D11_DEPTH_STENCIL_DESC,
+              GlDepthStencil, Call::CreateDepthStencilState>;
+using RasterizerKind = StateKind<ID3D11RasterizerState, Kind::RasterizerState,
+                                 D3D11_RASTERIZER_DESC, GlRasterizer, Call::CreateRasterizerState>;
+using SamplerKind = StateKind<ID3D11SamplerState, Kind::SamplerState, D3D11_SAMPLER_DESC, GlSampler,
+                              Call::CreateSamplerState>;
+
+// A state keeps its description as the platform reports it (normalised, so that identical
+// descriptions share one object through the device's registry) and the GL settings it
+// stands for.
+template <class K>
+class State final : public DescribedChild<typename K::Interface, K::kKind, typename K::Desc> {
  public:
-  static HRESULT Create(D3D11Device* device, const D3D11_DEPTH_STENCIL_DESC* desc,
-                        ID3D11DepthStencilState** out);
-  D3D11DepthStencilState(D3D11Device* device, const D3D11_DEPTH_STENCIL_DESC& desc);
+  using Desc = typename K::Desc;
+  static HRESULT Create(D3D11Device* device, const Desc* desc, typename K::Interface** out);
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_DEPTH_STENCIL_DESC* desc) override;
-
-  const D3D11_DEPTH_STENCIL_DESC& desc() const { return desc_; }
-  const GlDepthStencil& gl() const { return gl_; }
+  const typename K::Gl& gl() const { return gl_; }
 
  private:
-  ~D3D11DepthStencilState() override;
-  D3D11_DEPTH_STENCIL_DESC desc_;
-  GlDepthStencil gl_;
+  State(D3D11Device* device, const Desc& desc);
+  ~State() override;
+  typename K::Gl gl_;
 };
 
-class D3D11RasterizerState final
-    : public DeviceChild<ID3D11RasterizerState, Kind::RasterizerState> {
- public:
-  static HRESULT Create(D3D11Device* device, const D3D11_RASTERIZER_DESC* desc,
-                        ID3D11RasterizerState** out);
-  D3D11RasterizerState(D3D11Device* device, const D3D11_RASTERIZER_DESC& desc);
+using D3D11BlendState = State<BlendKind>;
+using D3D11DepthStencilState = State<DepthStencilKind>;
+using D3D11RasterizerState = State<RasterizerKind>;
+using D3D11SamplerState = State<SamplerKind>;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_RASTERIZER_DESC* desc) override;
-
-  const D3D11_RASTERIZER_DESC& desc() const { return desc_; }
-  const GlRasterizer& gl() const { return gl_; }
-
- private:
-  ~D3D11RasterizerState() override;
-  D3D11_RASTERIZER_DESC desc_;
-  GlRasterizer gl_;
-};
-
-class D3D11SamplerState final : public DeviceChild<ID3D11SamplerState, Kind::SamplerState> {
- public:
-  static HRESULT Create(D3D11Device* device, const D3D11_SAMPLER_DESC* desc,
-                        ID3D11SamplerState** out);
-  D3D11SamplerState(D3D11Device* device, const D3D11_SAMPLER_DESC& desc);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_SAMPLER_DESC* desc) override;
-
-  const D3D11_SAMPLER_DESC& desc() const { return desc_; }
-  GLuint gl() const { return sampler_; }
-
- private:
-  ~D3D11SamplerState() override;
-  D3D11_SAMPLER_DESC desc_;
-  GLuint sampler_ = 0;
+// The live states of one device, looked up by description.
+struct StateRegistry {
+  std::vector<D3D11BlendState*> blend;
+  std::vector<D3D11DepthStencilState*> depth_stencil;
+  std::vector<D3D11RasterizerState*> rasterizer;
+  std::vector<D3D11SamplerState*> sampler;
 };
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "common/debug_layer.h"
 #include "device.h"
 #include "device_context.h"
 #include "dxgi_factory.h"
@@ -14,6 +15,8 @@
 
 namespace plat {
 namespace {
+
+constexpr const char* kCreate = "CreateSwapChain";
 
 constexpr UINT kUsages =
     DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_SHADER_INPUT | DXGI_USAGE_BACK_BUFFER;
@@ -30,17 +33,28 @@ D3D11Device* OurDevice(IUnknown* unknown) {
 // What this layer can present: one windowed buffer in a display format, discarded or kept
 // between presents (the same thing with one buffer).
 HRESULT ValidateDesc(const DXGI_SWAP_CHAIN_DESC& d) {
-  if (d.BufferCount == 0) return DXGI_ERROR_INVALID_CALL;
+  if (d.BufferCount == 0) return Refuse(DXGI_ERROR_INVALID_CALL, kCreate, "BufferCount is 0");
   if (d.BufferDesc.Format != DXGI_FORMAT_R8G8B8A8_UNORM &&
       d.BufferDesc.Format != DXGI_FORMAT_B8G8R8A8_UNORM)
-    return E_INVALIDARG;
-  if (d.BufferCount != 1 || d.SampleDesc.Count != 1 || d.SampleDesc.Quality != 0)
-    return E_INVALIDARG;
+    return Refuse(E_INVALIDARG, kCreate,
+                  "BufferDesc.Format %d is not R8G8B8A8_UNORM or B8G8R8A8_UNORM",
+                  d.BufferDesc.Format);
+  if (d.BufferCount != 1)
+    return Refuse(E_INVALIDARG, kCreate, "BufferCount %u: one buffer is offered", d.BufferCount);
+  if (d.SampleDesc.Count != 1 || d.SampleDesc.Quality != 0)
+    return Refuse(E_INVALIDARG, kCreate, "SampleDesc %u, %u: only (1, 0) is offered",
+                  d.SampleDesc.Count, d.SampleDesc.Quality);
   if (d.SwapEffect != DXGI_SWAP_EFFECT_DISCARD && d.SwapEffect != DXGI_SWAP_EFFECT_SEQUENTIAL)
-    return E_INVALIDARG;
-  if ((d.BufferUsage & ~kUsages) || (d.Flags & ~DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH))
-    return E_INVALIDARG;
-  if (!d.Windowed) return E_NOTIMPL;  // full screen is not offered
+    return Refuse(E_INVALIDARG, kCreate, "SwapEffect %d is not DISCARD or SEQUENTIAL",
+                  d.SwapEffect);
+  if (d.BufferUsage & ~kUsages)
+    return Refuse(E_INVALIDARG, kCreate, "BufferUsage 0x%X is not offered",
+                  d.BufferUsage & ~kUsages);
+  if (d.Flags & ~DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)
+    return Refuse(E_INVALIDARG, kCreate, "Flags 0x%X are not offered",
+                  d.Flags & ~DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH);
+  if (!d.Windowed)
+    return Refuse(E_NOTIMPL, kCreate, "Windowed is FALSE: full screen is not offered");
   return S_OK;
 }
 
@@ -73,24 +87,28 @@ void CountPresent() {
 
 HRESULT DXGISwapChain::Create(DXGIFactory* factory, IUnknown* device_unknown,
                               DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** out) {
-  if (!out) return DXGI_ERROR_INVALID_CALL;
+  if (!out) return Refuse(DXGI_ERROR_INVALID_CALL, kCreate, "ppSwapChain is null");
   *out = nullptr;
-  HRESULT injected = InjectedResult(Call::CreateSwapChain);
-  if (FAILED(injected)) return injected;
-  D3D11Device* device = OurDevice(device_unknown);
-  if (!device || !desc || !desc->OutputWindow) return DXGI_ERROR_INVALID_CALL;
-  SDL_Window* window = SdlWindowOf(desc->OutputWindow);
-  if (!window) return DXGI_ERROR_INVALID_CALL;
-  HRESULT valid = ValidateDesc(*desc);
-  if (FAILED(valid)) return valid;
-  DXGI_SWAP_CHAIN_DESC resolved = *desc;
-  // A zero size means the size of the window.
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  if (!resolved.BufferDesc.Width) resolved.BufferDesc.Width = w;
-  if (!resolved.BufferDesc.Height) resolved.BufferDesc.Height = h;
-  *out = new DXGISwapChain(factory, device, resolved, window);
-  return injected;
+  return RunUnlessInjected(Call::CreateSwapChain, [&] {
+    D3D11Device* device = OurDevice(device_unknown);
+    if (!device) return Refuse(DXGI_ERROR_INVALID_CALL, kCreate, "pDevice is not a device");
+    if (!desc || !desc->OutputWindow)
+      return Refuse(DXGI_ERROR_INVALID_CALL, kCreate, "pDesc or its OutputWindow is null");
+    SDL_Window* window = SdlWindowOf(desc->OutputWindow);
+    if (!window)
+      return Refuse(DXGI_ERROR_INVALID_CALL, kCreate,
+                    "OutputWindow is not a window of this process");
+    HRESULT valid = ValidateDesc(*desc);
+    if (FAILED(valid)) return valid;
+    DXGI_SWAP_CHAIN_DESC resolved = *desc;
+    // A zero size means the size of the window.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (!resolved.BufferDesc.Width) resolved.BufferDesc.Width = w;
+    if (!resolved.BufferDesc.Height) resolved.BufferDesc.Height = h;
+    *out = new DXGISwapChain(factory, device, resolved, window);
+    return S_OK;
+  });
 }
 
 DXGISwapChain::DXGISwapChain(DXGIFactory* factory, D3D11Device* device,
@@ -127,10 +145,14 @@ HRESULT DXGISwapChain::GetDevice(REFIID riid, void** out) {
 }
 
 HRESULT DXGISwapChain::Present(UINT sync_interval, UINT flags) {
-  HRESULT injected = InjectedResult(Call::Present);
-  if (FAILED(injected)) return injected;
-  if (sync_interval > 4) return DXGI_ERROR_INVALID_CALL;
-  if (flags != 0) return E_INVALIDARG;  // no present flags are offered
+  return RunUnlessInjected(Call::Present, [&] { return PresentNow(sync_interval, flags); });
+}
+
+HRESULT DXGISwapChain::PresentNow(UINT sync_interval, UINT flags) {
+  if (sync_interval > 4)
+    return Refuse(DXGI_ERROR_INVALID_CALL, "Present", "SyncInterval %u exceeds 4", sync_interval);
+  if (flags != 0)  // no present flags are offered
+    return Refuse(E_INVALIDARG, "Present", "Flags 0x%X: no present flags are offered", flags);
   device_->BindWindow(window_);
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -141,21 +163,22 @@ HRESULT DXGISwapChain::Present(UINT sync_interval, UINT flags) {
   }
   SDL_GL_SwapWindow(window_);
   CountPresent();
-  return injected;
+  return S_OK;
 }
 
 HRESULT DXGISwapChain::GetBuffer(UINT index, REFIID riid, void** out) {
-  if (!out) return DXGI_ERROR_INVALID_CALL;
+  if (!out) return Refuse(DXGI_ERROR_INVALID_CALL, "GetBuffer", "ppSurface is null");
   *out = nullptr;
-  HRESULT injected = InjectedResult(Call::GetBuffer);
-  if (FAILED(injected)) return injected;
-  if (index != 0) return DXGI_ERROR_INVALID_CALL;
-  HRESULT hr = buffer_->QueryInterface(riid, out);
-  return FAILED(hr) ? hr : injected;
+  return RunUnlessInjected(Call::GetBuffer, [&] {
+    if (index != 0)
+      return Refuse(DXGI_ERROR_INVALID_CALL, "GetBuffer", "Buffer %u: the chain has one buffer, 0",
+                    index);
+    return buffer_->QueryInterface(riid, out);
+  });
 }
 
 HRESULT DXGISwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* desc) {
-  if (!desc) return DXGI_ERROR_INVALID_CALL;
+  if (!desc) return Refuse(DXGI_ERROR_INVALID_CALL, "GetDesc", "pDesc is null");
   *desc = desc_;
   return S_OK;
 }

@@ -30,6 +30,7 @@ class DXGISwapChain final : public Object<IDXGISwapChain, Kind::SwapChain> {
   DXGISwapChain(DXGIFactory* factory, D3D11Device* device, const DXGI_SWAP_CHAIN_DESC& desc,
                 SDL_Window* window);
   ~DXGISwapChain() override;
+  HRESULT PresentNow(UINT sync_interval, UINT flags);
 
   DXGIFactory* factory_;
   D3D11Device* device_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "common/debug_layer.h"
 #include "device.h"
 #include "device_context.h"
 
@@ -24,61 +25,111 @@ UINT FullChain(UINT width, UINT height) {
   return levels;
 }
 
-bool ValidBinds(const D3D11_TEXTURE2D_DESC& d, const TextureFormat& f) {
-  if (d.BindFlags & ~kTextureBinds) return false;
+constexpr const char* kCreate = "CreateTexture2D";
+
+HRESULT CheckBinds(const D3D11_TEXTURE2D_DESC& d, const TextureFormat& f) {
+  if (d.BindFlags & ~kTextureBinds)
+    return Refuse(E_INVALIDARG, kCreate, "BindFlags 0x%X are not offered for textures",
+                  d.BindFlags & ~kTextureBinds);
   // Depth formats are depth targets only; sampling depth would need a typeless format.
-  if (f.depth) return d.BindFlags == D3D11_BIND_DEPTH_STENCIL;
-  return !(d.BindFlags & D3D11_BIND_DEPTH_STENCIL);
+  if (f.depth && d.BindFlags != D3D11_BIND_DEPTH_STENCIL)
+    return Refuse(
+        E_INVALIDARG, kCreate,
+        "a texture of depth Format %d is bound as D3D11_BIND_DEPTH_STENCIL alone, not 0x%X",
+        d.Format, d.BindFlags);
+  if (!f.depth && (d.BindFlags & D3D11_BIND_DEPTH_STENCIL))
+    return Refuse(E_INVALIDARG, kCreate,
+                  "D3D11_BIND_DEPTH_STENCIL needs a depth format, not Format %d", d.Format);
+  return S_OK;
 }
 
-bool ValidUsage(const D3D11_TEXTURE2D_DESC& d, UINT levels, bool has_data) {
+HRESULT CheckUsage(const D3D11_TEXTURE2D_DESC& d, UINT levels, bool has_data) {
   UINT cpu = d.CPUAccessFlags, bind = d.BindFlags;
-  if (cpu & ~(D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE)) return false;
+  if (cpu & ~(D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE))
+    return Refuse(E_INVALIDARG, kCreate, "CPUAccessFlags 0x%X are not CPU access flags", cpu);
   switch (d.Usage) {
     case D3D11_USAGE_DEFAULT:
-      return cpu == 0;
+      if (cpu == 0) return S_OK;
+      return Refuse(E_INVALIDARG, kCreate, "a DEFAULT texture takes no CPUAccessFlags (0x%X)", cpu);
     case D3D11_USAGE_IMMUTABLE:
-      return cpu == 0 && bind == D3D11_BIND_SHADER_RESOURCE && has_data;
+      if (cpu != 0 || bind != D3D11_BIND_SHADER_RESOURCE || !has_data)
+        return Refuse(E_INVALIDARG, kCreate,
+                      "an IMMUTABLE texture needs initial data, BindFlags "
+                      "D3D11_BIND_SHADER_RESOURCE alone (not 0x%X) and no CPUAccessFlags (0x%X)",
+                      bind, cpu);
+      return S_OK;
     case D3D11_USAGE_DYNAMIC:
-      return cpu == D3D11_CPU_ACCESS_WRITE && bind == D3D11_BIND_SHADER_RESOURCE && levels == 1;
+      if (cpu != D3D11_CPU_ACCESS_WRITE || bind != D3D11_BIND_SHADER_RESOURCE || levels != 1)
+        return Refuse(E_INVALIDARG, kCreate,
+                      "a DYNAMIC texture needs CPUAccessFlags D3D11_CPU_ACCESS_WRITE (not 0x%X), "
+                      "BindFlags D3D11_BIND_SHADER_RESOURCE (not 0x%X) and one level (not %u)",
+                      cpu, bind, levels);
+      return S_OK;
     case D3D11_USAGE_STAGING:
-      return bind == 0 && cpu != 0;
+      if (bind == 0 && cpu != 0) return S_OK;
+      return Refuse(E_INVALIDARG, kCreate,
+                    "a STAGING texture needs CPUAccessFlags (0x%X) and no BindFlags (0x%X)", cpu,
+                    bind);
   }
-  return false;
+  return Refuse(E_INVALIDARG, kCreate, "Usage %d is not a usage", d.Usage);
 }
 
-bool ValidMisc(const D3D11_TEXTURE2D_DESC& d) {
-  if (d.MiscFlags & ~D3D11_RESOURCE_MISC_GENERATE_MIPS) return false;
-  return !(d.MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS) ||
-         (d.BindFlags & kGenerateMipsBinds) == kGenerateMipsBinds;
+HRESULT CheckMisc(const D3D11_TEXTURE2D_DESC& d) {
+  if (d.MiscFlags & ~D3D11_RESOURCE_MISC_GENERATE_MIPS)
+    return Refuse(E_INVALIDARG, kCreate, "MiscFlags 0x%X are not offered for textures",
+                  d.MiscFlags & ~D3D11_RESOURCE_MISC_GENERATE_MIPS);
+  if ((d.MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS) &&
+      (d.BindFlags & kGenerateMipsBinds) != kGenerateMipsBinds)
+    return Refuse(E_INVALIDARG, kCreate,
+                  "D3D11_RESOURCE_MISC_GENERATE_MIPS needs BindFlags with both "
+                  "D3D11_BIND_SHADER_RESOURCE and D3D11_BIND_RENDER_TARGET, not 0x%X",
+                  d.BindFlags);
+  return S_OK;
 }
 
-bool ValidData(const D3D11_SUBRESOURCE_DATA* data, UINT levels, const D3D11_TEXTURE2D_DESC& d,
-               const TextureFormat& f) {
-  if (!data) return true;
-  if (f.depth) return false;  // GL's depth packing differs; nothing here needs it
+HRESULT CheckData(const D3D11_SUBRESOURCE_DATA* data, UINT levels, const D3D11_TEXTURE2D_DESC& d,
+                  const TextureFormat& f) {
+  if (!data) return S_OK;
+  // GL's depth packing differs; nothing here needs it.
+  if (f.depth) return Refuse(E_INVALIDARG, kCreate, "a depth texture takes no pInitialData");
   for (UINT mip = 0; mip < levels; ++mip) {
     const D3D11_SUBRESOURCE_DATA& level = data[mip];
     UINT row = std::max(1u, d.Width >> mip) * f.bytes;
-    if (!level.pSysMem) return false;
-    if (level.SysMemPitch && (level.SysMemPitch < row || level.SysMemPitch % f.bytes)) return false;
+    if (!level.pSysMem)
+      return Refuse(E_INVALIDARG, kCreate, "pInitialData[%u].pSysMem is null", mip);
+    if (level.SysMemPitch && (level.SysMemPitch < row || level.SysMemPitch % f.bytes))
+      return Refuse(E_INVALIDARG, kCreate,
+                    "pInitialData[%u].SysMemPitch %u is shorter than a row (%u bytes) or not a "
+                    "whole number of texels",
+                    mip, level.SysMemPitch, row);
   }
-  return true;
+  return S_OK;
 }
 
 HRESULT Validate(const D3D11_TEXTURE2D_DESC* d, const D3D11_SUBRESOURCE_DATA* data) {
-  if (!d) return E_INVALIDARG;
+  if (!d) return Refuse(E_INVALIDARG, kCreate, "pDesc is null");
   const TextureFormat* f = FindTextureFormat(d->Format);
-  if (!f || d->Width == 0 || d->Height == 0 || d->Width > kMaxSize || d->Height > kMaxSize)
-    return E_INVALIDARG;
-  if (d->ArraySize != 1 || d->SampleDesc.Count != 1 || d->SampleDesc.Quality != 0)
-    return E_INVALIDARG;
+  if (!f) return Refuse(E_INVALIDARG, kCreate, "Format %d is not offered for textures", d->Format);
+  if (d->Width == 0 || d->Height == 0 || d->Width > kMaxSize || d->Height > kMaxSize)
+    return Refuse(E_INVALIDARG, kCreate, "%u x %u is not a size from 1 x 1 to %u x %u", d->Width,
+                  d->Height, kMaxSize, kMaxSize);
+  if (d->ArraySize != 1)
+    return Refuse(E_INVALIDARG, kCreate, "ArraySize %u: texture arrays are not offered",
+                  d->ArraySize);
+  if (d->SampleDesc.Count != 1 || d->SampleDesc.Quality != 0)
+    return Refuse(E_INVALIDARG, kCreate,
+                  "SampleDesc %u, %u: only single-sampled textures (1, 0) are offered",
+                  d->SampleDesc.Count, d->SampleDesc.Quality);
   UINT full = FullChain(d->Width, d->Height);
-  if (d->MipLevels > full) return E_INVALIDARG;
+  if (d->MipLevels > full)
+    return Refuse(E_INVALIDARG, kCreate, "MipLevels %u exceeds the %u levels of a %u x %u texture",
+                  d->MipLevels, full, d->Width, d->Height);
   UINT levels = d->MipLevels ? d->MipLevels : full;
-  if (!ValidBinds(*d, *f) || !ValidUsage(*d, levels, data != nullptr) || !ValidMisc(*d))
-    return E_INVALIDARG;
-  return ValidData(data, levels, *d, *f) ? S_OK : E_INVALIDARG;
+  HRESULT hr = CheckBinds(*d, *f);
+  if (SUCCEEDED(hr)) hr = CheckUsage(*d, levels, data != nullptr);
+  if (SUCCEEDED(hr)) hr = CheckMisc(*d);
+  if (SUCCEEDED(hr)) hr = CheckData(data, levels, *d, *f);
+  return hr;
 }
 
 uint64_t NextSerial() {
@@ -90,27 +141,24 @@ uint64_t NextSerial() {
 
 HRESULT D3D11Texture2D::Create(D3D11Device* device, const D3D11_TEXTURE2D_DESC* desc,
                                const D3D11_SUBRESOURCE_DATA* data, ID3D11Texture2D** out) {
-  if (out) *out = nullptr;
-  HRESULT injected = InjectedResult(Call::CreateTexture2D);
-  if (FAILED(injected)) return injected;
-  HRESULT valid = Validate(desc, data);
-  if (FAILED(valid)) return valid;
-  if (!out) return S_FALSE;  // validation only
-  D3D11_TEXTURE2D_DESC resolved = *desc;
-  if (!resolved.MipLevels) resolved.MipLevels = FullChain(desc->Width, desc->Height);
-  D3D11Texture2D* texture = new D3D11Texture2D(device, resolved, *FindTextureFormat(desc->Format));
-  for (UINT mip = 0; data && mip < resolved.MipLevels; ++mip)
-    texture->Upload(mip, data[mip].pSysMem, data[mip].SysMemPitch);
-  *out = texture;
-  return injected;
+  return CreateChecked(
+      Call::CreateTexture2D, out, [&] { return Validate(desc, data); },
+      [&] {
+        D3D11_TEXTURE2D_DESC resolved = *desc;
+        if (!resolved.MipLevels) resolved.MipLevels = FullChain(desc->Width, desc->Height);
+        auto* texture = new D3D11Texture2D(device, resolved, *FindTextureFormat(desc->Format));
+        for (UINT mip = 0; data && mip < resolved.MipLevels; ++mip)
+          texture->Upload(mip, data[mip].pSysMem, data[mip].SysMemPitch);
+        return texture;
+      });
 }
 
 D3D11Texture2D::D3D11Texture2D(D3D11Device* device, const D3D11_TEXTURE2D_DESC& desc,
                                const TextureFormat& format)
-    : DeviceChild(device), desc_(desc), format_(format), serial_(NextSerial()) {
+    : Resource(device, desc), format_(format), serial_(NextSerial()) {
   device->MakeCurrent();
   glCreateTextures(GL_TEXTURE_2D, 1, &texture_);
-  glTextureStorage2D(texture_, desc_.MipLevels, format_.internal, desc_.Width, desc_.Height);
+  glTextureStorage2D(texture_, desc.MipLevels, format_.internal, desc.Width, desc.Height);
   // Sampled without a sampler object, a texture behaves as the platform's default sampler.
   glTextureParameteri(texture_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTextureParameteri(texture_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -123,25 +171,12 @@ D3D11Texture2D::~D3D11Texture2D() {
   glDeleteTextures(1, &texture_);
 }
 
-HRESULT D3D11Texture2D::QueryInterface(REFIID riid, void** out) {
-  return QueryInterfaces<ID3D11Texture2D, ID3D11Resource, ID3D11DeviceChild, IUnknown>(this, riid,
-                                                                                       out);
-}
-
-void D3D11Texture2D::GetType(D3D11_RESOURCE_DIMENSION* dimension) {
-  if (dimension) *dimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
-}
-
-void D3D11Texture2D::GetDesc(D3D11_TEXTURE2D_DESC* desc) {
-  if (desc) *desc = desc_;
-}
-
 UINT D3D11Texture2D::MipWidth(UINT mip) const {
-  return std::max(1u, desc_.Width >> mip);
+  return std::max(1u, desc().Width >> mip);
 }
 
 UINT D3D11Texture2D::MipHeight(UINT mip) const {
-  return std::max(1u, desc_.Height >> mip);
+  return std::max(1u, desc().Height >> mip);
 }
 
 void D3D11Texture2D::Upload(UINT mip, const void* pixels, UINT pitch) {
@@ -153,7 +188,7 @@ void D3D11Texture2D::Upload(UINT mip, const void* pixels, UINT pitch) {
 }
 
 HRESULT D3D11Texture2D::Map(UINT subresource, D3D11_MAP type, D3D11_MAPPED_SUBRESOURCE* mapped) {
-  UINT mip = subresource % desc_.MipLevels;
+  UINT mip = subresource % desc().MipLevels;
   UINT pitch = MipWidth(mip) * format_.bytes;
   size_t size = size_t(pitch) * MipHeight(mip);
   void* block = staging_.Get(size);

@@ -13,7 +13,8 @@
 
 namespace plat {
 
-class D3D11Texture2D final : public DeviceChild<ID3D11Texture2D, Kind::Texture2D> {
+class D3D11Texture2D final : public Resource<ID3D11Texture2D, Kind::Texture2D, D3D11_TEXTURE2D_DESC,
+                                             D3D11_RESOURCE_DIMENSION_TEXTURE2D> {
  public:
   static HRESULT Create(D3D11Device* device, const D3D11_TEXTURE2D_DESC* desc,
                         const D3D11_SUBRESOURCE_DATA* data, ID3D11Texture2D** out);
@@ -21,17 +22,12 @@ class D3D11Texture2D final : public DeviceChild<ID3D11Texture2D, Kind::Texture2D
   D3D11Texture2D(D3D11Device* device, const D3D11_TEXTURE2D_DESC& desc,
                  const TextureFormat& format);
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* dimension) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_TEXTURE2D_DESC* desc) override;
-
   GLuint gl() const { return texture_; }
   uint64_t serial() const { return serial_; }
-  const D3D11_TEXTURE2D_DESC& desc() const { return desc_; }
   const TextureFormat& format() const { return format_; }
   UINT MipWidth(UINT mip) const;
   UINT MipHeight(UINT mip) const;
-  UINT Subresources() const { return desc_.MipLevels * desc_.ArraySize; }
+  UINT Subresources() const { return desc().MipLevels * desc().ArraySize; }
 
   // Called by the context once the arguments are known to be valid.
   HRESULT Map(UINT subresource, D3D11_MAP type, D3D11_MAPPED_SUBRESOURCE* mapped);
@@ -45,7 +41,6 @@ class D3D11Texture2D final : public DeviceChild<ID3D11Texture2D, Kind::Texture2D
   ~D3D11Texture2D() override;
   void Upload(UINT mip, const void* pixels, UINT pitch);
 
-  D3D11_TEXTURE2D_DESC desc_;
   const TextureFormat& format_;
   GLuint texture_ = 0;
   uint64_t serial_;

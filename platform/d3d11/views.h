@@ -7,90 +7,81 @@
 
 #include "device_child.h"
 #include "framebuffers.h"
+#include "texture2d.h"
 
 namespace plat {
 
-class D3D11Texture2D;
-
-class D3D11RenderTargetView final
-    : public DeviceChild<ID3D11RenderTargetView, Kind::RenderTargetView> {
+// The shape every view shares: the description it was resolved to, and its texture.
+template <class Interface, Kind kKind, class Desc>
+class TextureView : public DescribedChild<Interface, kKind, Desc, ID3D11View> {
  public:
-  static HRESULT Create(D3D11Device* device, ID3D11Resource* resource,
-                        const D3D11_RENDER_TARGET_VIEW_DESC* desc, ID3D11RenderTargetView** out);
+  TextureView(D3D11Device* device, D3D11Texture2D* texture, const Desc& desc)
+      : DescribedChild<Interface, kKind, Desc, ID3D11View>(device, desc) {
+    HoldInternal(texture_, texture);
+  }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetResource(ID3D11Resource** out) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* desc) override;
-
+  void STDMETHODCALLTYPE GetResource(ID3D11Resource** out) override {
+    if (!out) return;
+    texture_->AddRef();
+    *out = texture_;
+  }
   D3D11Texture2D* texture() const { return texture_; }
-  UINT mip() const { return desc_.Texture2D.MipSlice; }
-  Attachment attachment() const;
 
-  static D3D11RenderTargetView* Make(D3D11Device* device, D3D11Texture2D* texture,
-                                     const D3D11_RENDER_TARGET_VIEW_DESC& desc);
+ protected:
+  ~TextureView() override { HoldInternal(texture_, static_cast<D3D11Texture2D*>(nullptr)); }
 
  private:
-  D3D11RenderTargetView(D3D11Device* device, D3D11Texture2D* texture,
-                        const D3D11_RENDER_TARGET_VIEW_DESC& desc);
-  ~D3D11RenderTargetView() override;
   D3D11Texture2D* texture_ = nullptr;
-  D3D11_RENDER_TARGET_VIEW_DESC desc_;
+};
+
+// Render-target and depth-stencil views: one level of the texture, to draw to.
+template <class Interface, Kind kKind, class Desc>
+class TargetView : public TextureView<Interface, kKind, Desc> {
+ public:
+  using TextureView<Interface, kKind, Desc>::TextureView;
+  UINT mip() const { return this->desc().Texture2D.MipSlice; }
+  Attachment attachment() const {
+    return {this->texture()->serial(), this->texture()->gl(), mip()};
+  }
+};
+
+class D3D11RenderTargetView final
+    : public TargetView<ID3D11RenderTargetView, Kind::RenderTargetView,
+                        D3D11_RENDER_TARGET_VIEW_DESC> {
+ public:
+  using TargetView::TargetView;
+  static HRESULT Create(D3D11Device* device, ID3D11Resource* resource,
+                        const D3D11_RENDER_TARGET_VIEW_DESC* desc, ID3D11RenderTargetView** out);
 };
 
 class D3D11DepthStencilView final
-    : public DeviceChild<ID3D11DepthStencilView, Kind::DepthStencilView> {
+    : public TargetView<ID3D11DepthStencilView, Kind::DepthStencilView,
+                        D3D11_DEPTH_STENCIL_VIEW_DESC> {
  public:
+  using TargetView::TargetView;
   static HRESULT Create(D3D11Device* device, ID3D11Resource* resource,
                         const D3D11_DEPTH_STENCIL_VIEW_DESC* desc, ID3D11DepthStencilView** out);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetResource(ID3D11Resource** out) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_DEPTH_STENCIL_VIEW_DESC* desc) override;
-
-  D3D11Texture2D* texture() const { return texture_; }
-  UINT mip() const { return desc_.Texture2D.MipSlice; }
-  Attachment attachment() const;
-  bool has_stencil() const;
-
-  static D3D11DepthStencilView* Make(D3D11Device* device, D3D11Texture2D* texture,
-                                     const D3D11_DEPTH_STENCIL_VIEW_DESC& desc);
-
- private:
-  D3D11DepthStencilView(D3D11Device* device, D3D11Texture2D* texture,
-                        const D3D11_DEPTH_STENCIL_VIEW_DESC& desc);
-  ~D3D11DepthStencilView() override;
-  D3D11Texture2D* texture_ = nullptr;
-  D3D11_DEPTH_STENCIL_VIEW_DESC desc_;
+  bool has_stencil() const { return texture()->format().pixel_format == GL_DEPTH_STENCIL; }
 };
 
 class D3D11ShaderResourceView final
-    : public DeviceChild<ID3D11ShaderResourceView, Kind::ShaderResourceView> {
+    : public TextureView<ID3D11ShaderResourceView, Kind::ShaderResourceView,
+                         D3D11_SHADER_RESOURCE_VIEW_DESC> {
  public:
   static HRESULT Create(D3D11Device* device, ID3D11Resource* resource,
                         const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                         ID3D11ShaderResourceView** out);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  void STDMETHODCALLTYPE GetResource(ID3D11Resource** out) override;
-  void STDMETHODCALLTYPE GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* desc) override;
-
-  D3D11Texture2D* texture() const { return texture_; }
-  // The GL texture to sample: the texture itself, or a GL view of fewer levels.
-  GLuint gl() const { return view_ ? view_ : whole_; }
-  UINT first_mip() const { return desc_.Texture2D.MostDetailedMip; }
-  UINT mip_count() const { return desc_.Texture2D.MipLevels; }
-  bool Covers(UINT mip) const { return mip >= first_mip() && mip < first_mip() + mip_count(); }
-
-  static D3D11ShaderResourceView* Make(D3D11Device* device, D3D11Texture2D* texture,
-                                       const D3D11_SHADER_RESOURCE_VIEW_DESC& desc);
-
- private:
   D3D11ShaderResourceView(D3D11Device* device, D3D11Texture2D* texture,
                           const D3D11_SHADER_RESOURCE_VIEW_DESC& desc);
+
+  // The GL texture to sample: the texture itself, or a GL view of fewer levels.
+  GLuint gl() const { return view_ ? view_ : texture()->gl(); }
+  UINT first_mip() const { return desc().Texture2D.MostDetailedMip; }
+  UINT mip_count() const { return desc().Texture2D.MipLevels; }
+  bool Covers(UINT mip) const { return mip >= first_mip() && mip < first_mip() + mip_count(); }
+
+ private:
   ~D3D11ShaderResourceView() override;
-  D3D11Texture2D* texture_ = nullptr;
-  D3D11_SHADER_RESOURCE_VIEW_DESC desc_;
-  GLuint whole_ = 0;
   GLuint view_ = 0;
 };
 

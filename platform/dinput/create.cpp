@@ -2,7 +2,7 @@
 #include <dinput.h>
 
 #include "dinput/direct_input.h"
-#include "dinput/injected.h"
+#include "common/objects.h"
 
 namespace {
 

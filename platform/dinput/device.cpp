@@ -8,7 +8,7 @@
 #include <new>
 
 #include "dinput/cooperative_level.h"
-#include "dinput/injected.h"
+#include "common/objects.h"
 #include "dinput/joysticks.h"
 
 namespace plat {

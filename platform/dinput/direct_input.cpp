@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dinput/device.h"
-#include "dinput/injected.h"
+#include "common/objects.h"
 #include "dinput/joysticks.h"
 
 namespace plat {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct ID3D11Resource;
@@ -12,64 +13,70 @@ struct ID3D11Device;
 
 namespace platform_testing {
 
-// Every COM object of the layer counts itself under one kind while it is alive.
-enum class Kind {
-  Device,
-  DeviceContext,
-  DXGIDevice,
-  DXGIAdapter,
-  DXGIFactory,
-  SwapChain,
-  Buffer,
-  Texture2D,
-  RenderTargetView,
-  DepthStencilView,
-  ShaderResourceView,
-  BlendState,
-  DepthStencilState,
-  RasterizerState,
-  SamplerState,
-  VertexShader,
-  GeometryShader,
-  PixelShader,
-  InputLayout,
-  Blob,
-  DirectInput,
-  DirectInputDevice,
-  Count
-};
+// Every COM object of the layer counts itself under one kind while it is alive. The device
+// is also the DXGI device: it answers IDXGIDevice as itself, so that is no kind of its own.
+// clang-format off
+#define PLATFORM_TESTING_KINDS(X) \
+  X(Device)                       \
+  X(DeviceContext)                \
+  X(DXGIAdapter)                  \
+  X(DXGIFactory)                  \
+  X(SwapChain)                    \
+  X(Buffer)                       \
+  X(Texture2D)                    \
+  X(RenderTargetView)             \
+  X(DepthStencilView)             \
+  X(ShaderResourceView)           \
+  X(BlendState)                   \
+  X(DepthStencilState)            \
+  X(RasterizerState)              \
+  X(SamplerState)                 \
+  X(VertexShader)                 \
+  X(GeometryShader)               \
+  X(PixelShader)                  \
+  X(InputLayout)                  \
+  X(Blob)                         \
+  X(DirectInput)                  \
+  X(DirectInputDevice)
+// clang-format on
 
-// The calls that can be made to fail.
-enum class Call {
-  D3D11CreateDevice,
-  QueryInterface,  // IUnknown::QueryInterface on any object of the layer
-  GetAdapter,
-  GetParent,
-  CreateSwapChain,
-  GetBuffer,
-  CreateTexture2D,
-  CreateBuffer,
-  CreateRenderTargetView,
-  CreateDepthStencilView,
-  CreateShaderResourceView,
-  CreateBlendState,
-  CreateDepthStencilState,
-  CreateRasterizerState,
-  CreateSamplerState,
-  CreateVertexShader,
-  CreateGeometryShader,
-  CreatePixelShader,
-  CreateInputLayout,
-  Map,
-  Present,
-  D3DCompileFromFile,
-  DirectInput8Create,
-  DICreateDevice,
-  DISetDataFormat,
-  DISetCooperativeLevel,
-  DIAcquire,
-  Count
-};
+// The calls that can be made to fail. QueryInterface is IUnknown::QueryInterface on any
+// object of the layer; the DI ones are the DirectInput calls.
+// clang-format off
+#define PLATFORM_TESTING_CALLS(X) \
+  X(D3D11CreateDevice)            \
+  X(QueryInterface)               \
+  X(GetAdapter)                   \
+  X(GetParent)                    \
+  X(CreateSwapChain)              \
+  X(GetBuffer)                    \
+  X(CreateTexture2D)              \
+  X(CreateBuffer)                 \
+  X(CreateRenderTargetView)       \
+  X(CreateDepthStencilView)       \
+  X(CreateShaderResourceView)     \
+  X(CreateBlendState)             \
+  X(CreateDepthStencilState)      \
+  X(CreateRasterizerState)        \
+  X(CreateSamplerState)           \
+  X(CreateVertexShader)           \
+  X(CreateGeometryShader)         \
+  X(CreatePixelShader)            \
+  X(CreateInputLayout)            \
+  X(Map)                          \
+  X(Present)                      \
+  X(D3DCompileFromFile)           \
+  X(DirectInput8Create)           \
+  X(DICreateDevice)               \
+  X(DISetDataFormat)              \
+  X(DISetCooperativeLevel)        \
+  X(DIAcquire)
+// clang-format on
+
+#define PLATFORM_TESTING_ENUMERATOR(name) name,
+enum class Kind { PLATFORM_TESTING_KINDS(PLATFORM_TESTING_ENUMERATOR) Count };
+enum class Call { PLATFORM_TESTING_CALLS(PLATFORM_TESTING_ENUMERATOR) Count };
+#undef PLATFORM_TESTING_ENUMERATOR
 
 const char* KindName(Kind kind);
 const char* CallName(Call call);
@@ -92,5 +99,11 @@ bool ReadBack(ID3D11Resource* resource, unsigned subresource, std::vector<unsign
 // Every DefWindowProcA call of this thread since the last take, oldest first (time and pt 0);
 // the record is cleared. Shows what a window procedure left to the default handling.
 std::vector<MSG> TakeDefWindowProcCalls();
+
+// OpenGL's debug output on every device created from now on, with the errors it reports kept
+// until taken. The tests switch it on before their first device and fail on any error.
+void KeepGlErrors(bool on);
+// The OpenGL errors reported since the last take, oldest first; the record is cleared.
+std::vector<std::string> TakeGlErrors();
 
 }  // namespace platform_testing
