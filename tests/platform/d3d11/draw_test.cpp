@@ -390,6 +390,29 @@ TEST_F(Draws, InputLayoutMatchesEveryShaderInputByNameAndIndex) {
       {"appended offsets",
        changed(6, [](auto& d) { d.AlignedByteOffset = D3D11_APPEND_ALIGNED_ELEMENT; }), S_OK},
       {"an input without element", Elements(kSceneLayout, kSceneLayout + 6), E_INVALIDARG},
+      // The platform refuses a description naming one semantic twice, read or not.
+      {"a semantic named twice",
+       [&] {
+         Elements e = scene();
+         e.push_back({"COLOR", 0, kFloat4, 2, 0, kPerVertex, 0});
+         return e;
+       }(),
+       E_INVALIDARG},
+      {"a semantic named twice in another case",
+       [&] {
+         Elements e = scene();
+         e.push_back({"color", 0, kFloat4, 2, 0, kPerVertex, 0});
+         return e;
+       }(),
+       E_INVALIDARG},
+      {"an unread semantic named twice",
+       [&] {
+         Elements e = scene();
+         e.push_back({"NORMAL", 0, kFloat4, 2, 0, kPerVertex, 0});
+         e.push_back({"NORMAL", 0, kFloat4, 2, 16, kPerVertex, 0});
+         return e;
+       }(),
+       E_INVALIDARG},
       {"another semantic index", changed(0, [](auto& d) { d.SemanticIndex = 1; }), E_INVALIDARG},
       {"the index in the name", changed(3, [](auto& d) { d.SemanticName = "MATRIX0"; }),
        E_INVALIDARG},
