@@ -14,11 +14,13 @@
 namespace plat {
 namespace {
 
-// How long one compile may take before the call fails. The project's shader.hlsl grown to
-// 300 lines of legal HLSL takes at most 0.0 s in a fresh compiler process under the sanitizers
-// on the CI machine; a few times that leaves room for a loaded machine, and F5 on a compiler
-// stuck in a loop freezes the program for no longer than this.
-constexpr int kCompileLimitMs = 5000;
+// How long one compile may take before the call fails, and so the longest F5 can freeze the
+// program on a compiler stuck in a loop. Measured in the sanitized build on two cores shared
+// with other builds (load 6 to 11), a fresh compiler process's first answer, for each stage, on
+// the scene shader grown with helper functions every stage calls: 500 lines (ten times the
+// project's) at most 2.9 s, 1,000 lines at most 4.7 s. The cost grows faster than the size
+// (2,000 lines: 15 s), so the limit is set to cover the larger with room to spare.
+constexpr int kCompileLimitMs = 8000;
 
 // The program's own directory, from the kernel's link to its executable.
 std::string ProgramDirectory() {

@@ -105,7 +105,7 @@ TEST_P(CompilerFault, FailsOnlyTheCallInFlight) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, CompilerFault,
     ::testing::Values(FaultCase{"Crash", SIGKILL, "the compiler crashed (signal 9)"},
-                      FaultCase{"Hang", SIGSTOP, "the compiler did not finish within 5 s"}),
+                      FaultCase{"Hang", SIGSTOP, "the compiler did not finish within 8 s"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
