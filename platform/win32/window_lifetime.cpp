@@ -64,11 +64,11 @@ plat::WindowRecord* AddTopLevelWindow(plat::WindowClass* window_class, const cha
 // identifier, which nothing here reads.
 plat::WindowRecord* AddChildWindow(plat::WindowClass* window_class, DWORD style, DWORD ex_style,
                                    HWND parent, int x, int y, int width, int height, DWORD* error) {
-  *error = ERROR_NOT_SUPPORTED;
-  if (!parent) *error = ERROR_TLW_WITH_WSCHILD;
-  if (parent && !plat::FindWindowRecord(parent)) *error = ERROR_INVALID_WINDOW_HANDLE;
-  if (!parent || *error == ERROR_INVALID_WINDOW_HANDLE ||
-      (style & ~static_cast<DWORD>(WS_VISIBLE)) != WS_CHILD || ex_style || width < 0 || height < 0)
+  *error = !parent                           ? ERROR_TLW_WITH_WSCHILD
+           : !plat::FindWindowRecord(parent) ? ERROR_INVALID_WINDOW_HANDLE
+                                             : ERROR_NOT_SUPPORTED;
+  if (*error != ERROR_NOT_SUPPORTED || (style & ~static_cast<DWORD>(WS_VISIBLE)) != WS_CHILD ||
+      ex_style || width < 0 || height < 0)
     return nullptr;
   plat::WindowRecord* window = plat::AddWindowRecord(window_class, nullptr);
   window->outer_origin = {x, y};
@@ -101,13 +101,15 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCS
   if (!plat::EnsureSdlVideo()) return Fail(ERROR_NOT_SUPPORTED);
   plat::WindowClass* window_class = plat::FindWindowClass(lpClassName);
   if (!window_class) return Fail(ERROR_CANNOT_FIND_WND_CLASS);
+  // Owned top-level windows (a parent without WS_CHILD) are not offered.
   DWORD error = ERROR_NOT_SUPPORTED;
-  plat::WindowRecord* window =
-      (dwStyle & WS_CHILD) ? AddChildWindow(window_class, dwStyle, dwExStyle, hWndParent, X, Y,
-                                            nWidth, nHeight, &error)
-      : hWndParent         ? nullptr  // owned top-level windows are not offered
-                   : AddTopLevelWindow(window_class, lpWindowName, dwStyle, dwExStyle, X, Y, nWidth,
-                                       nHeight, hMenu, &error);
+  plat::WindowRecord* window = nullptr;
+  if (dwStyle & WS_CHILD)
+    window =
+        AddChildWindow(window_class, dwStyle, dwExStyle, hWndParent, X, Y, nWidth, nHeight, &error);
+  else if (!hWndParent)
+    window = AddTopLevelWindow(window_class, lpWindowName, dwStyle, dwExStyle, X, Y, nWidth,
+                               nHeight, hMenu, &error);
   if (!window) return Fail(error);
   ++window_class->windows;
 
