@@ -118,11 +118,11 @@ Matrix MatrixRotationRollPitchYaw(float pitch, float yaw, float roll) {
            {0.0f, 0.0f, 0.0f, 1.0f}}};
 }
 
-Matrix MatrixPerspectiveFovLH(float fovAngleY, float aspectHByW, float nearZ, float farZ) {
+Matrix MatrixPerspectiveFovLH(float fovAngleY, float aspectWidthByHeight, float nearZ, float farZ) {
   float sine, cosine;
   ScalarSinCos(0.5f * fovAngleY, &sine, &cosine);
   const float height = cosine / sine;
-  const float width = height / aspectHByW;
+  const float width = height / aspectWidthByHeight;
   const float range = farZ / (farZ - nearZ);
   return {{{width, 0.0f, 0.0f, 0.0f},
            {0.0f, height, 0.0f, 0.0f},

@@ -17,5 +17,5 @@ Matrix MatrixScaling(float sx, float sy, float sz);
 Matrix MatrixTranslation(float x, float y, float z);
 // Roll (z) first, then pitch (x), then yaw (y), about the fixed axes; built from a quaternion.
 Matrix MatrixRotationRollPitchYaw(float pitch, float yaw, float roll);
-Matrix MatrixPerspectiveFovLH(float fovAngleY, float aspectHByW, float nearZ, float farZ);
+Matrix MatrixPerspectiveFovLH(float fovAngleY, float aspectWidthByHeight, float nearZ, float farZ);
 Matrix MatrixLookAtLH(const Float4& eye, const Float4& focus, const Float4& up);

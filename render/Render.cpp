@@ -108,14 +108,9 @@ void Render::Init(HWND hwnd, int width, int height) {
   if (dev) dev->CreateTexture2D(&dd, nullptr, &DTex);
   if (dev && DTex) dev->CreateDepthStencilView(DTex, nullptr, &DSV);
 
-  // The viewport is filled once for the run; nothing else sets one.
-  static D3D11_VIEWPORT viewport;
-  static bool viewportFilled = false;
-  if (!viewportFilled) {
-    viewport = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f};
-    viewportFilled = true;
-  }
-  if (ctx) ctx->RSSetViewports(1, &viewport);
+  // Set once here for the whole run; nothing else sets a viewport.
+  Viewport = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f};
+  if (ctx) ctx->RSSetViewports(1, &Viewport);
 
   D3D11_BUFFER_DESC bd;
   Zero(&bd);
@@ -125,6 +120,8 @@ void Render::Init(HWND hwnd, int width, int height) {
   bd.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
   if (dev) dev->CreateBuffer(&bd, nullptr, &VInstBuf);
 
+  // BS, DSS and the wireframe RS[1] are made here and never bound anywhere: the frames run on
+  // the platform's default blend and depth-stencil states and on RS[0]. Nothing is missing.
   D3D11_BLEND_DESC blend;
   Zero(&blend);
   blend.AlphaToCoverageEnable = FALSE;

@@ -59,6 +59,7 @@ class Render {
   ID3D11RenderTargetView* BackRTV = nullptr;
   ID3D11ShaderResourceView* BackSRV = nullptr;
   DXGI_SAMPLE_DESC MSAA = {0, 0};
+  D3D11_VIEWPORT Viewport = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // set by Init
 
   Render() = default;
   ~Render();

@@ -1,5 +1,5 @@
-// ChildServer on fork and a socket pair. Each message is its size (8 bytes) and then its
-// bytes, so that a child that died halfway through an answer is told from one that finished.
+// ChildServer on posix_spawn and a socket pair. Each message is its size (8 bytes) and then its
+// bytes, so that a server that died halfway through an answer is told from one that finished.
 #include "compiler/child_process.h"
 
 #include <cerrno>
@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -72,19 +74,7 @@ Received ReceiveMessage(int fd, std::vector<unsigned char>* message,
   return ReceiveAll(fd, message->data(), n, deadline);
 }
 
-[[noreturn]] void ServeUntilClosed(int fd, ChildServer::Serve serve, void (*warm)()) {
-  // A crash in here is expected now and then; it should not leave a core file behind.
-  struct rlimit no_core = {0, 0};
-  setrlimit(RLIMIT_CORE, &no_core);
-  if (warm) warm();
-  std::vector<unsigned char> request;
-  while (ReceiveMessage(fd, &request, nullptr) == Received::kMessage)
-    if (!SendMessage(fd, serve(request))) break;
-  // No exit handlers and no stdio flushing: those belong to the parent.
-  _exit(0);
-}
-
-// Exit status of the child; a process that ignores SIGCHLD reaps its children itself, and
+// Exit status of the server; a process that ignores SIGCHLD reaps its children itself, and
 // then the status is unknown and only the completeness of the answer counts.
 int Reap(pid_t pid) {
   int status = 0;
@@ -92,6 +82,12 @@ int Reap(pid_t pid) {
     if (errno != EINTR) return 0;
   }
   return status;
+}
+
+std::string Seconds(int ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000) text += "." + std::to_string(ms % 1000 + 1000).substr(1);
+  return text;
 }
 
 std::string Death(int status) {
@@ -102,7 +98,41 @@ std::string Death(int status) {
   return "the compiler's output was cut short";
 }
 
+// The server's end of the socket at kServerSocket (dup2 clears its close-on-exec flag), nothing
+// on stdin and stdout so that the program's console stays its own, and no other descriptor of
+// the program (its display connection, the GL driver's files).
+void ServerDescriptors(int server_end, posix_spawn_file_actions_t* actions) {
+  posix_spawn_file_actions_init(actions);
+  posix_spawn_file_actions_adddup2(actions, server_end, kServerSocket);
+  posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(actions, kServerSocket + 1);
+}
+
+// No signal blocked, and the ones the program may ignore back to their defaults.
+void ServerSignals(posix_spawnattr_t* attributes) {
+  posix_spawnattr_init(attributes);
+  sigset_t set;
+  sigemptyset(&set);
+  posix_spawnattr_setsigmask(attributes, &set);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGCHLD}) sigaddset(&set, signal);
+  posix_spawnattr_setsigdefault(attributes, &set);
+  posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
 }  // namespace
+
+[[noreturn]] void ServeUntilClosed(int fd, Serve serve) {
+  // A crash in here is expected now and then; it should not leave a core file behind.
+  struct rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  std::vector<unsigned char> request;
+  while (ReceiveMessage(fd, &request, nullptr) == Received::kMessage)
+    if (!SendMessage(fd, serve(request))) break;
+  // Nothing is left to flush, and exit handlers (a leak check among them under the sanitizers)
+  // would only slow the program's shutdown down.
+  _exit(0);
+}
 
 ChildServer::~ChildServer() {
   if (pid_ > 0) Stop(false);
@@ -114,47 +144,55 @@ bool ChildServer::Start(std::string* failure) {
     *failure = std::string("cannot create a socket pair: ") + std::strerror(errno);
     return false;
   }
-  const pid_t pid = fork();
-  if (pid < 0) {
-    *failure = std::string("cannot start a process: ") + std::strerror(errno);
+  posix_spawn_file_actions_t actions;
+  ServerDescriptors(fds[1], &actions);
+  posix_spawnattr_t attributes;
+  ServerSignals(&attributes);
+  char* argv[] = {const_cast<char*>(executable_.c_str()), nullptr};
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, executable_.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (error != 0) {
     close(fds[0]);
-    close(fds[1]);
+    *failure = "cannot start the compiler " + executable_ + ": " + std::strerror(error);
     return false;
   }
-  if (pid == 0) {
-    close(fds[0]);
-    ServeUntilClosed(fds[1], serve_, warm_);
-  }
-  close(fds[1]);
   pid_ = pid;
   socket_ = fds[0];
   return true;
 }
 
 void ChildServer::StartEarly() {
-  std::string failure;  // a child that cannot start now is tried again by the first call
+  std::string failure;  // a server that cannot start now is tried again by the first call
   if (pid_ < 0) Start(&failure);
+}
+
+void ChildServer::SetExecutable(std::string executable) {
+  if (pid_ > 0) Stop(true);
+  executable_ = std::move(executable);
 }
 
 int ChildServer::Stop(bool kill_it) {
   if (kill_it) kill(pid_, SIGKILL);
-  close(socket_);  // a live child reads the end of its requests and exits
+  close(socket_);  // a live server reads the end of its requests and exits
   const int status = Reap(pid_);
   pid_ = -1;
   socket_ = -1;
   return status;
 }
 
-bool ChildServer::Call(const std::vector<unsigned char>& request, int timeout_seconds,
+bool ChildServer::Call(const std::vector<unsigned char>& request, int timeout_ms,
                        std::vector<unsigned char>* result, std::string* failure) {
   if (pid_ < 0 && !Start(failure)) return false;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   const Received r = SendMessage(socket_, request) ? ReceiveMessage(socket_, result, &deadline)
                                                    : Received::kClosed;
   if (r == Received::kMessage) return true;
   const int status = Stop(r == Received::kLate);
   *failure = r == Received::kLate
-                 ? "the compiler did not finish within " + std::to_string(timeout_seconds) + " s"
+                 ? "the compiler did not finish within " + Seconds(timeout_ms) + " s"
                  : Death(status);
   return false;
 }

@@ -1,7 +1,7 @@
-// A compiler kept in a child process, so that a crash or a hang in it (glslang dereferences
-// null on some malformed HLSL) costs one failed call instead of the program. The child is
-// forked once and then serves call after call: forking a process that holds a GL driver
-// costs more than the compile itself.
+// A server kept in a process of its own, so that a crash or a hang in it (glslang dereferences
+// null on some malformed HLSL) costs one failed call instead of the program. The process is a
+// fresh executable, started once and then serving call after call; it is never a fork of the
+// program, whose SDL and GL driver threads leave a forked copy unsafe to run anything in.
 #pragma once
 
 #include <sys/types.h>
@@ -11,34 +11,39 @@
 
 namespace plat {
 
+// The descriptor on which a server process finds its connection to the program.
+constexpr int kServerSocket = 3;
+
 class ChildServer {
  public:
-  // What the child does with each request's bytes.
-  using Serve = std::vector<unsigned char> (*)(const std::vector<unsigned char>& request);
-
-  // `warm`, when given, runs first in each new child, before it takes requests.
-  explicit ChildServer(Serve serve, void (*warm)() = nullptr) : serve_(serve), warm_(warm) {}
+  explicit ChildServer(std::string executable) : executable_(std::move(executable)) {}
   ~ChildServer();
   ChildServer(const ChildServer&) = delete;
   ChildServer& operator=(const ChildServer&) = delete;
 
-  // Sends `request` to the child (started when there is none) and gives back its answer.
-  // False, with the reason in `failure`, when the child could not be started, died or had not
-  // answered after `timeout_seconds`; the next call then starts a new one.
-  bool Call(const std::vector<unsigned char>& request, int timeout_seconds,
+  // Sends `request` to the server (started when there is none) and gives back its answer.
+  // False, with the reason in `failure`, when the server could not be started, died or had not
+  // answered after `timeout_ms`; the next call then starts a new one.
+  bool Call(const std::vector<unsigned char>& request, int timeout_ms,
             std::vector<unsigned char>* result, std::string* failure);
-  // Starts the child ahead of the first call, so its warming overlaps the caller's work.
+  // Starts the server ahead of the first call, so its warming overlaps the caller's work.
   void StartEarly();
+  // Runs `executable` from the next start on; a running server is stopped first.
+  void SetExecutable(std::string executable);
 
  private:
   bool Start(std::string* failure);
-  // Ends the child (killed when `kill` is set) and returns its wait status.
+  // Ends the server (killed when `kill` is set) and returns its wait status.
   int Stop(bool kill);
 
-  Serve serve_;
-  void (*warm_)();
+  std::string executable_;
   pid_t pid_ = -1;
   int socket_ = -1;
 };
+
+// The server process's side: answers each request on `fd` with `serve` until the program
+// closes its end, then exits without running exit handlers.
+using Serve = std::vector<unsigned char> (*)(const std::vector<unsigned char>& request);
+[[noreturn]] void ServeUntilClosed(int fd, Serve serve);
 
 }  // namespace plat

@@ -1,13 +1,11 @@
-// D3DCompileFromFile: the argument checks, reading the file, compiling it (in a child process,
-// see child_process.h) and handing out the code and message blobs.
+// D3DCompileFromFile: the argument checks, reading the file, compiling it (in the compiler
+// process, see compiler_process.h) and handing out the code and message blobs.
 #include <d3dcompiler.h>
 
 #include "common/debug_layer.h"
 #include "common/objects.h"
 #include "compiler/blob.h"
-#include "compiler/child_process.h"
-#include "compiler/hlsl_compile.h"
-#include "compiler/hlsl_front_end.h"
+#include "compiler/compiler_process.h"
 #include "compiler/source_file.h"
 
 #include <cstdint>
@@ -24,9 +22,6 @@ constexpr UINT kKnownFlags = D3DCOMPILE_DEBUG | D3DCOMPILE_SKIP_VALIDATION |
                              D3DCOMPILE_SKIP_OPTIMIZATION | D3DCOMPILE_PREFER_FLOW_CONTROL |
                              D3DCOMPILE_ENABLE_STRICTNESS | D3DCOMPILE_OPTIMIZATION_LEVEL2 |
                              D3DCOMPILE_WARNINGS_ARE_ERRORS;
-
-// Far beyond any real compile; only a compiler stuck in a loop gets there.
-constexpr int kCompileTimeoutSeconds = 120;
 
 bool StageOfTarget(const char* target, ShaderStage* stage) {
   static const struct {
@@ -65,59 +60,6 @@ std::string CheckArguments(const D3D_SHADER_MACRO* defines, ID3DInclude* include
   return "";
 }
 
-// A compile request as bytes for the compiler's child: the file name, the source and the
-// entry point, each after its length, then the stage and the warnings-are-errors flag.
-void PutString(const std::string& text, std::vector<unsigned char>* out) {
-  const uint32_t size = static_cast<uint32_t>(text.size());
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<unsigned char>(size >> (8 * i)));
-  out->insert(out->end(), text.begin(), text.end());
-}
-
-bool TakeString(const std::vector<unsigned char>& in, size_t* at, std::string* text) {
-  if (in.size() - *at < 4) return false;
-  uint32_t size = 0;
-  for (int i = 0; i < 4; ++i) size |= uint32_t(in[*at + i]) << (8 * i);
-  *at += 4;
-  if (in.size() - *at < size) return false;
-  text->assign(in.begin() + *at, in.begin() + *at + size);
-  *at += size;
-  return true;
-}
-
-std::vector<unsigned char> ServeCompile(const std::vector<unsigned char>& request) {
-  std::string file, source, entry;
-  size_t at = 0;
-  if (!TakeString(request, &at, &file) || !TakeString(request, &at, &source) ||
-      !TakeString(request, &at, &entry) || request.size() - at != 2)
-    return {};
-  return EncodeOutcome(CompileHlslSource(file, source, entry, static_cast<ShaderStage>(request[at]),
-                                         request[at + 1] != 0));
-}
-
-// The child builds glslang's tables for every stage before its first request.
-ChildServer& Compiler() {
-  static ChildServer compiler(ServeCompile, PrepareHlslFrontEnd);
-  return compiler;
-}
-
-CompileOutcome CompileInChild(const std::string& file, const std::string& source,
-                              const std::string& entry, ShaderStage stage,
-                              bool warnings_are_errors) {
-  std::vector<unsigned char> request;
-  PutString(file, &request);
-  PutString(source, &request);
-  PutString(entry, &request);
-  request.push_back(static_cast<unsigned char>(stage));
-  request.push_back(warnings_are_errors ? 1 : 0);
-  std::vector<unsigned char> bytes;
-  std::string failure = "the compiler's answer was malformed";
-  CompileOutcome o;
-  if (Compiler().Call(request, kCompileTimeoutSeconds, &bytes, &failure) &&
-      DecodeOutcome(bytes, &o))
-    return o;
-  return FailedOutcome(E_FAIL, file, "internal compiler error: " + failure);
-}
-
 CompileOutcome Compile(LPCWSTR file_name, const D3D_SHADER_MACRO* defines, ID3DInclude* include,
                        LPCSTR entry, LPCSTR target, UINT flags1, UINT flags2) {
   std::string file;
@@ -133,8 +75,8 @@ CompileOutcome Compile(LPCWSTR file_name, const D3D_SHADER_MACRO* defines, ID3DI
   if (FAILED(source.result))
     return FailedOutcome(source.result, file,
                          source.problem.empty() ? "" : "cannot open: " + source.problem);
-  return CompileInChild(file, source.text, entry, stage,
-                        (flags1 & D3DCOMPILE_WARNINGS_ARE_ERRORS) != 0);
+  return CompileInCompilerProcess(file, source.text, entry, stage,
+                                  (flags1 & D3DCOMPILE_WARNINGS_ARE_ERRORS) != 0);
 }
 
 HRESULT HandOutBlobs(const CompileOutcome& o, ID3DBlob** code, ID3DBlob** messages) {
@@ -154,11 +96,6 @@ HRESULT HandOutBlobs(const CompileOutcome& o, ID3DBlob** code, ID3DBlob** messag
 }
 
 }  // namespace
-
-void StartShaderCompiler() {
-  Compiler().StartEarly();
-}
-
 }  // namespace plat
 
 extern "C" HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, const D3D_SHADER_MACRO* pDefines,

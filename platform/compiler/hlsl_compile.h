@@ -1,5 +1,5 @@
 // One HLSL source compiled for one stage, from text to code-blob bytes and the messages the
-// platform would give, and that outcome carried as bytes (out of a child process).
+// platform would give, and that outcome carried as bytes (out of the compiler process).
 #pragma once
 
 #include <windows.h>
@@ -25,10 +25,6 @@ CompileOutcome CompileHlslSource(const std::string& file, const std::string& sou
 
 // A failed outcome with one error message about `file` (no message when `why` is empty).
 CompileOutcome FailedOutcome(HRESULT hr, const std::string& file, const std::string& why);
-
-// Starts D3DCompileFromFile's compiler process now, so that its set-up runs beside the
-// caller's (the device's GL context) instead of in the first compile.
-void StartShaderCompiler();
 
 std::vector<unsigned char> EncodeOutcome(const CompileOutcome& outcome);
 bool DecodeOutcome(const std::vector<unsigned char>& bytes, CompileOutcome* outcome);

@@ -23,7 +23,7 @@ struct HlslModule {
 };
 
 // Sets up glslang's process-wide state, its built-in tables for every stage included, once
-// per process (the compiler's child does it before its first request).
+// per process (the compiler process does it before its first request).
 void PrepareHlslFrontEnd();
 
 // Compiles `source` for `stage` with `entry` as its entry point. #include is refused.

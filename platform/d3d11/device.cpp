@@ -8,7 +8,7 @@
 
 #include "buffer.h"
 #include "common/debug_layer.h"
-#include "compiler/hlsl_compile.h"
+#include "compiler/compiler_process.h"
 #include "device_context.h"
 #include "dxgi_factory.h"
 #include "gl_debug_output.h"
@@ -56,8 +56,8 @@ HRESULT D3D11Device::InitGl() {
   static const bool heap_kept =
       mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
   (void)heap_kept;
-  // Forked before the context exists: a smaller process to copy, and the compiler's set-up
-  // runs beside the context's creation.
+  // Started before the context exists, so that the compiler's set-up runs beside the
+  // context's creation.
   StartShaderCompiler();
   hidden_window_ =
       SDL_CreateWindow("boxfield", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

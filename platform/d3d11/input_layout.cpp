@@ -1,6 +1,6 @@
 // CreateInputLayout: each input of the vertex shader's signature is matched to an element by
-// semantic name (without regard to case) and index; the elements' formats, offsets and slot
-// classes are checked; the result is one GL vertex array object.
+// semantic name (without regard to case) and index, which no two elements share; the elements'
+// formats, offsets and slot classes are checked; the result is one GL vertex array object.
 #include "input_layout.h"
 
 #include <strings.h>
@@ -46,6 +46,15 @@ struct Element {
   UINT offset;
 };
 
+// Two elements may not name one semantic: the platform would not know which one an input reads.
+bool NamedBefore(const D3D11_INPUT_ELEMENT_DESC& d, const std::vector<Element>& elements) {
+  for (const Element& e : elements)
+    if (e.desc->SemanticIndex == d.SemanticIndex &&
+        strcasecmp(e.desc->SemanticName, d.SemanticName) == 0)
+      return true;
+  return false;
+}
+
 // Checks each element and works out APPEND_ALIGNED_ELEMENT offsets and the slots' classes.
 HRESULT ResolveElements(const D3D11_INPUT_ELEMENT_DESC* descs, UINT count,
                         std::vector<Element>* elements, Slots* slots) {
@@ -60,6 +69,9 @@ HRESULT ResolveElements(const D3D11_INPUT_ELEMENT_DESC* descs, UINT count,
     if (d.InputSlot >= D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT)
       return Refuse(E_INVALIDARG, kCreate, "element %u (%s): InputSlot %u exceeds %u", i,
                     d.SemanticName, d.InputSlot, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT - 1);
+    if (NamedBefore(d, *elements))
+      return Refuse(E_INVALIDARG, kCreate, "element %u names %s%u, as an earlier element does", i,
+                    d.SemanticName, d.SemanticIndex);
     bool per_instance = d.InputSlotClass == D3D11_INPUT_PER_INSTANCE_DATA;
     if (!per_instance &&
         (d.InputSlotClass != D3D11_INPUT_PER_VERTEX_DATA || d.InstanceDataStepRate))

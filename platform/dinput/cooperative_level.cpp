@@ -1,6 +1,8 @@
 // Which cooperative levels a device accepts, and with which windows.
 #include "dinput/cooperative_level.h"
 
+#include "win32/sdl_window.h"
+
 namespace plat {
 namespace {
 
@@ -20,9 +22,10 @@ HRESULT CheckCooperativeLevel(HWND hwnd, DWORD flags, bool keyboard) {
   if ((flags & ~kKnown) || !OneOf(flags, kAccess) || !OneOf(flags, kFocus)) return E_INVALIDARG;
   const bool exclusive = flags & DISCL_EXCLUSIVE;
   const bool foreground = flags & DISCL_FOREGROUND;
-  // Exclusive or foreground access is judged against a window, so it needs one. Every
-  // non-null handle counts as top-level until the window layer can tell child windows apart.
+  // Exclusive or foreground access is judged against a top-level window, so it needs one; a
+  // child window is refused whatever the access.
   if (!hwnd && (exclusive || foreground)) return E_HANDLE;
+  if (hwnd && IsChildWindow(hwnd)) return E_HANDLE;
   // The system keyboard cannot be taken exclusively while the window is in the background.
   if (keyboard && exclusive && !foreground) return E_NOTIMPL;
   // SDL has no way to keep the system from acting on the Windows logo key.

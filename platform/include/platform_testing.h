@@ -92,12 +92,20 @@ void FailCall(Call call, int skip = 0, int count = 1, HRESULT hr = E_FAIL);
 int PendingFailures(Call call);
 void ClearFailures();
 
+// Runs D3DCompileFromFile's compiler process from `executable` instead of the one beside the
+// program (null: back to that one); a running compiler process is stopped first.
+void SetShaderCompiler(const char* executable);
+
 // Copies subresource `subresource` of a texture (tightly packed rows, top row first) or the
 // whole of a buffer into `out`. Returns false when the resource cannot be read.
 bool ReadBack(ID3D11Resource* resource, unsigned subresource, std::vector<unsigned char>* out);
 
-// Every DefWindowProcA call of this thread since the last take, oldest first (time and pt 0);
-// the record is cleared. Shows what a window procedure left to the default handling.
+// Switches this thread's record of DefWindowProcA calls on, or off (dropping what it holds).
+// It is off until a test switches it on, so the program itself keeps nothing.
+void RecordDefWindowProcCalls(bool on);
+// Every DefWindowProcA call of this thread since the last take while the record was on, oldest
+// first (time and pt 0); the record is cleared. Shows what a window procedure left to the
+// default handling.
 std::vector<MSG> TakeDefWindowProcCalls();
 
 // OpenGL's debug output on every device created from now on, with the errors it reports kept

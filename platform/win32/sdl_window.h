@@ -16,4 +16,7 @@ bool EnsureSdlVideo();
 // current on it.
 SDL_Window* SdlWindowOf(HWND hwnd);
 
+// True for a live window created with WS_CHILD.
+bool IsChildWindow(HWND hwnd);
+
 }  // namespace plat

@@ -1,5 +1,5 @@
 // Implements ShowWindow, UpdateWindow, GetClientRect, GetWindowRect and ShowCursor on the
-// SDL window behind each handle.
+// SDL window behind each handle, or on the record of a child window.
 #include <SDL.h>
 
 #include "win32/last_error.h"
@@ -25,11 +25,34 @@ void PlaceOuterCorner(const plat::WindowRecord& window) {
   SDL_SetWindowPosition(window.sdl, window.outer_origin.x + left, window.outer_origin.y + top);
 }
 
+// Where a window's client area begins on the screen.
+POINT ClientOrigin(const plat::WindowRecord& window) {
+  if (window.sdl) {
+    POINT origin = {0, 0};
+    SDL_GetWindowPosition(window.sdl, &origin.x, &origin.y);
+    return origin;
+  }
+  const plat::WindowRecord* parent = plat::FindWindowRecord(window.parent);
+  POINT origin = parent ? ClientOrigin(*parent) : POINT{0, 0};
+  return {origin.x + window.outer_origin.x, origin.y + window.outer_origin.y};
+}
+
+// A child window only keeps its visibility: it has nothing of its own to show.
+BOOL ShowChildWindow(plat::WindowRecord* window, int command) {
+  const BOOL was_visible = window->child_visible;
+  if (command == SW_SHOW || command == SW_HIDE)
+    window->child_visible = command == SW_SHOW;
+  else
+    plat::SetLastErrorCode(ERROR_NOT_SUPPORTED);
+  return was_visible;
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   plat::WindowRecord* window = WindowOrFail(hWnd);
   if (!window) return FALSE;
+  if (!window->sdl) return ShowChildWindow(window, nCmdShow);
   const BOOL was_visible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
   switch (nCmdShow) {
     case SW_SHOW:
@@ -55,8 +78,8 @@ extern "C" BOOL WINAPI UpdateWindow(HWND hWnd) {
 extern "C" BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
   plat::WindowRecord* window = WindowOrFail(hWnd);
   if (!window || !lpRect) return FALSE;
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window->sdl, &width, &height);
+  int width = window->child_width, height = window->child_height;
+  if (window->sdl) SDL_GetWindowSize(window->sdl, &width, &height);
   *lpRect = {0, 0, width, height};
   return TRUE;
 }
@@ -66,6 +89,11 @@ extern "C" BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
 extern "C" BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
   plat::WindowRecord* window = WindowOrFail(hWnd);
   if (!window || !lpRect) return FALSE;
+  if (!window->sdl) {
+    const POINT at = ClientOrigin(*window);
+    *lpRect = {at.x, at.y, at.x + window->child_width, at.y + window->child_height};
+    return TRUE;
+  }
   int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0;
   SDL_GetWindowPosition(window->sdl, &x, &y);
   SDL_GetWindowSize(window->sdl, &width, &height);

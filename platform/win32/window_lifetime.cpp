@@ -1,5 +1,6 @@
-// Implements CreateWindowExA, DestroyWindow, IsWindow and plat::SdlWindowOf: each window is
-// an SDL window with an OpenGL surface, hidden until shown.
+// Implements CreateWindowExA, DestroyWindow, IsWindow, plat::SdlWindowOf and
+// plat::IsChildWindow: each top-level window is an SDL window with an OpenGL surface, hidden
+// until shown; a child window is a record inside its parent.
 #include <SDL.h>
 
 #include "win32/last_error.h"
@@ -42,6 +43,41 @@ SDL_Window* MakeSdlWindow(const char* title, DWORD style, int x, int y, int oute
   return SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
 }
 
+// Only top-level windows without menus, of the two styles the program uses.
+plat::WindowRecord* AddTopLevelWindow(plat::WindowClass* window_class, const char* title,
+                                      DWORD style, DWORD ex_style, int x, int y, int width,
+                                      int height, HMENU menu, DWORD* error) {
+  plat::FrameInsets frame;
+  SDL_Window* sdl = nullptr;
+  if (menu || !plat::FrameOfStyle(style, ex_style, &frame) ||
+      !(sdl = MakeSdlWindow(title, style, x, y, width, height, frame))) {
+    *error = ERROR_NOT_SUPPORTED;
+    return nullptr;
+  }
+  plat::WindowRecord* window = plat::AddWindowRecord(window_class, sdl);
+  window->frame = frame;
+  window->outer_origin = {x, y};
+  return window;
+}
+
+// A plain child window (WS_CHILD, WS_VISIBLE aside) of a live window; its menu handle is its
+// identifier, which nothing here reads.
+plat::WindowRecord* AddChildWindow(plat::WindowClass* window_class, DWORD style, DWORD ex_style,
+                                   HWND parent, int x, int y, int width, int height, DWORD* error) {
+  *error = !parent                           ? ERROR_TLW_WITH_WSCHILD
+           : !plat::FindWindowRecord(parent) ? ERROR_INVALID_WINDOW_HANDLE
+                                             : ERROR_NOT_SUPPORTED;
+  if (*error != ERROR_NOT_SUPPORTED || (style & ~static_cast<DWORD>(WS_VISIBLE)) != WS_CHILD ||
+      ex_style || width < 0 || height < 0)
+    return nullptr;
+  plat::WindowRecord* window = plat::AddWindowRecord(window_class, nullptr);
+  window->outer_origin = {x, y};
+  window->parent = parent;
+  window->child_width = width;
+  window->child_height = height;
+  return window;
+}
+
 }  // namespace
 
 namespace plat {
@@ -49,6 +85,11 @@ namespace plat {
 SDL_Window* SdlWindowOf(HWND hwnd) {
   WindowRecord* window = FindWindowRecord(hwnd);
   return window ? window->sdl : nullptr;
+}
+
+bool IsChildWindow(HWND hwnd) {
+  WindowRecord* window = FindWindowRecord(hwnd);
+  return window && window->parent;
 }
 
 }  // namespace plat
@@ -60,16 +101,16 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCS
   if (!plat::EnsureSdlVideo()) return Fail(ERROR_NOT_SUPPORTED);
   plat::WindowClass* window_class = plat::FindWindowClass(lpClassName);
   if (!window_class) return Fail(ERROR_CANNOT_FIND_WND_CLASS);
-  plat::FrameInsets frame;
-  // Only top-level windows without menus, of the two styles the program uses.
-  if (!plat::FrameOfStyle(dwStyle, dwExStyle, &frame) || hWndParent || hMenu)
-    return Fail(ERROR_NOT_SUPPORTED);
-  SDL_Window* sdl = MakeSdlWindow(lpWindowName, dwStyle, X, Y, nWidth, nHeight, frame);
-  if (!sdl) return Fail(ERROR_NOT_SUPPORTED);
-
-  plat::WindowRecord* window = plat::AddWindowRecord(window_class, sdl);
-  window->frame = frame;
-  window->outer_origin = {X, Y};
+  // Owned top-level windows (a parent without WS_CHILD) are not offered.
+  DWORD error = ERROR_NOT_SUPPORTED;
+  plat::WindowRecord* window = nullptr;
+  if (dwStyle & WS_CHILD)
+    window =
+        AddChildWindow(window_class, dwStyle, dwExStyle, hWndParent, X, Y, nWidth, nHeight, &error);
+  else if (!hWndParent)
+    window = AddTopLevelWindow(window_class, lpWindowName, dwStyle, dwExStyle, X, Y, nWidth,
+                               nHeight, hMenu, &error);
+  if (!window) return Fail(error);
   ++window_class->windows;
 
   const HWND hwnd = window->hwnd;
@@ -100,11 +141,13 @@ extern "C" BOOL WINAPI DestroyWindow(HWND hWnd) {
     plat::SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  // The window is still whole while its procedure handles WM_DESTROY.
+  // The window is still whole while its procedure handles WM_DESTROY, which reaches it before
+  // its children.
   window->destroying = true;
   SendMessageA(hWnd, WM_DESTROY, 0, 0);
+  for (HWND child : plat::ChildWindowsOf(hWnd)) DestroyWindow(child);
   plat::DropWindowMessages(hWnd);
-  SDL_DestroyWindow(window->sdl);
+  if (window->sdl) SDL_DestroyWindow(window->sdl);
   --window->window_class->windows;
   plat::RemoveWindowRecord(hWnd);
   return TRUE;

@@ -18,7 +18,7 @@ WindowRecord* AddWindowRecord(WindowClass* window_class, SDL_Window* sdl) {
   HWND hwnd = reinterpret_cast<HWND>(g_next_handle);
   g_next_handle += 4;
   auto record = std::make_unique<WindowRecord>();
-  *record = {hwnd, window_class, sdl, {}, {}, false};
+  *record = {hwnd, window_class, sdl, {}, {}, false, nullptr, 0, 0, false};
   return (g_windows[hwnd] = std::move(record)).get();
 }
 
@@ -33,8 +33,17 @@ WindowRecord* FindWindowRecord(HWND hwnd) {
 
 WindowRecord* FindWindowRecordBySdlId(Uint32 sdl_window_id) {
   for (auto& entry : g_windows)
-    if (SDL_GetWindowID(entry.second->sdl) == sdl_window_id) return entry.second.get();
+    if (entry.second->sdl && SDL_GetWindowID(entry.second->sdl) == sdl_window_id)
+      return entry.second.get();
   return nullptr;
+}
+
+// Handles grow with age, so the map's order is the order of creation.
+std::vector<HWND> ChildWindowsOf(HWND parent) {
+  std::vector<HWND> children;
+  for (auto& entry : g_windows)
+    if (entry.second->parent == parent) children.push_back(entry.first);
+  return children;
 }
 
 }  // namespace plat

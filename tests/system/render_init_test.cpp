@@ -145,6 +145,24 @@ TEST_F(SystemFixture, StartUpTranscriptHasTheDxgiLinesAndTwoEqualReports) {
   EXPECT_EQ(m[1].str().find("0x00000000\n"), std::string::npos);
 }
 
+// The viewport belongs to the renderer: a second one, set up at another size, gets its own.
+TEST_F(SystemFixture, EachRendererSetsTheViewportOfItsOwnSize) {
+  const struct { int width, height; } sizes[] = {{1024, 800}, {512, 384}};
+  for (const auto& size : sizes) {
+    Render render;
+    testing::internal::CaptureStdout();
+    render.Init(TheWindow().hwnd, size.width, size.height);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(render.ctx, nullptr);
+    UINT count = 1;
+    D3D11_VIEWPORT vp;
+    render.ctx->RSGetViewports(&count, &vp);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(vp.Width, float(size.width));
+    EXPECT_EQ(vp.Height, float(size.height));
+  }
+}
+
 TEST_F(SystemFixture, TeardownReleasesEverything) {
   const int before = platform_testing::LiveObjectsTotal();
   {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <platform_testing.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "../support/compiler_processes.h"
 #include "render/Render.h"
 #include "system_fixture.h"
 
@@ -25,6 +27,49 @@ class ShaderReload : public SystemFixture {
     return testing::internal::GetCapturedStdout();
   }
 };
+
+struct CompilerFault {
+  const char* name;
+  int signal;
+  const char* message;
+};
+
+class CompilerFaultOnReload : public ShaderReload,
+                              public testing::WithParamInterface<CompilerFault> {};
+
+// F5 while the compiler crashes or hangs: the vertex stage's compile fails with the reason and
+// keeps its shader, the other stages compile in a new compiler, and the frames go on drawing.
+TEST_P(CompilerFaultOnReload, CostsOneCompileAndTheFramesKeepComing) {
+  Render render;
+  Init(render);
+  RunFrames(render, 1);
+  ID3D11VertexShader* oldVS = render.VS;
+  oldVS->AddRef();
+  const std::vector<pid_t> compilers = test_support::CompilerProcesses();
+  ASSERT_EQ(compilers.size(), 1u);
+  ASSERT_EQ(kill(compilers[0], GetParam().signal), 0);
+
+  const std::string out = Reload(render);
+  EXPECT_NE(out.find(std::string("shader.hlsl: error X3000: internal compiler error: ") +
+                     GetParam().message),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(render.VS, oldVS);
+  EXPECT_NE(render.GS, nullptr);
+  EXPECT_NE(render.PS, nullptr);
+  oldVS->Release();
+  for (int frame = 0; frame < 3; ++frame) {
+    const std::string frames = RunFrames(render, 1);
+    EXPECT_NE(frames.find("Debug : vRectBatch -> 5\n"), std::string::npos) << frames;
+  }
+  EXPECT_EQ(Reload(render).find("ERROR"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CompilerFaultOnReload,
+    testing::Values(CompilerFault{"Crash", SIGKILL, "the compiler crashed (signal 9)"},
+                    CompilerFault{"Hang", SIGSTOP, "the compiler did not finish within 8 s"}),
+    [](const testing::TestParamInfo<CompilerFault>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderReload, MissingSceneFileRunsItsMessagesTogetherIntoTheReport) {
   Render render;

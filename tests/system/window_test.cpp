@@ -22,11 +22,12 @@ struct Outcome {
 class WindowProcedure : public SystemFixture {
  protected:
   Outcome Call(UINT msg, WPARAM wParam, LPARAM lParam) {
-    platform_testing::TakeDefWindowProcCalls();
     DrainQueue();
     Outcome o;
+    platform_testing::RecordDefWindowProcCalls(true);
     o.result = WndProc(TheWindow().hwnd, msg, wParam, lParam);
     o.defaults = platform_testing::TakeDefWindowProcCalls();
+    platform_testing::RecordDefWindowProcCalls(false);
     MSG m;
     o.quit = PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) && m.message == WM_QUIT;
     return o;

@@ -206,7 +206,7 @@ TEST(Mutation, EveryInputCompilesOrFailsWithAMessageAndLeavesNoBlob) {
       EXPECT_FALSE(r.has_code) << "input " << i;
       EXPECT_TRUE(r.has_messages && !r.messages.empty())
           << "input " << i << " hr " << std::hex << r.hr;
-      // glslang itself falls over on some inputs; the compile child takes the fall.
+      // glslang itself falls over on some inputs; the compiler process takes the fall.
       if (r.messages.find("the compiler crashed") != std::string::npos ||
           r.messages.find("the compiler stopped") != std::string::npos)
         ++crashed;

@@ -368,6 +368,11 @@ TEST_F(Draws, InputLayoutMatchesEveryShaderInputByNameAndIndex) {
   Com<ID3DBlob> ps = Compile("instanced.hlsl", "ps_main", "ps_5_0");
   using Elements = std::vector<D3D11_INPUT_ELEMENT_DESC>;
   auto scene = [] { return Elements(kSceneLayout, kSceneLayout + 7); };
+  auto with = [&](std::initializer_list<D3D11_INPUT_ELEMENT_DESC> extra) {
+    Elements e = scene();
+    e.insert(e.end(), extra);
+    return e;
+  };
   auto changed = [&](int i, auto change) {
     Elements e = scene();
     change(e[i]);
@@ -379,17 +384,19 @@ TEST_F(Draws, InputLayoutMatchesEveryShaderInputByNameAndIndex) {
     HRESULT expected;
   } cases[] = {
       {"the scene's elements", scene(), S_OK},
-      {"an extra element",
-       [&] {
-         Elements e = scene();
-         e.push_back({"NORMAL", 0, kFloat4, 2, 0, kPerVertex, 0});
-         return e;
-       }(),
-       S_OK},
+      {"an extra element", with({{"NORMAL", 0, kFloat4, 2, 0, kPerVertex, 0}}), S_OK},
       {"names in another case", changed(0, [](auto& d) { d.SemanticName = "position"; }), S_OK},
       {"appended offsets",
        changed(6, [](auto& d) { d.AlignedByteOffset = D3D11_APPEND_ALIGNED_ELEMENT; }), S_OK},
       {"an input without element", Elements(kSceneLayout, kSceneLayout + 6), E_INVALIDARG},
+      // The platform refuses a description naming one semantic twice, read or not.
+      {"a semantic named twice", with({{"COLOR", 0, kFloat4, 2, 0, kPerVertex, 0}}), E_INVALIDARG},
+      {"a semantic named twice in another case", with({{"color", 0, kFloat4, 2, 0, kPerVertex, 0}}),
+       E_INVALIDARG},
+      {"an unread semantic named twice",
+       with({{"NORMAL", 0, kFloat4, 2, 0, kPerVertex, 0},
+             {"NORMAL", 0, kFloat4, 2, 16, kPerVertex, 0}}),
+       E_INVALIDARG},
       {"another semantic index", changed(0, [](auto& d) { d.SemanticIndex = 1; }), E_INVALIDARG},
       {"the index in the name", changed(3, [](auto& d) { d.SemanticName = "MATRIX0"; }),
        E_INVALIDARG},

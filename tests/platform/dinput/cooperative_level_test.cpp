@@ -1,5 +1,5 @@
 // SetCooperativeLevel over every combination of the four access flags, for the keyboard and a
-// game controller, with a top-level window and with none.
+// game controller, with a top-level window, a child window and none.
 #include "dinput_fixture.h"
 
 namespace {
@@ -22,13 +22,42 @@ const FlagTable kControllerTopLevel = {ARG, ARG, ARG, ARG, ARG, OK,  OK,  ARG,
                                        ARG, OK,  OK,  ARG, ARG, ARG, ARG, ARG};
 const FlagTable kControllerNoWindow = {ARG, ARG, ARG, ARG, ARG, HND, HND, ARG,
                                        ARG, HND, OK,  ARG, ARG, ARG, ARG, ARG};
-// A child window (E_HANDLE for 5, 6, 9 and 10) is not covered: the layer cannot yet tell one
-// from a top-level window.
+// A child window is refused for every valid combination; for a controller that is unverified
+// and follows the keyboard.
+const FlagTable kChildWindow = {ARG, ARG, ARG, ARG, ARG, HND, HND, ARG,
+                                ARG, HND, HND, ARG, ARG, ARG, ARG, ARG};
+
+enum class Window { kTopLevel, kChild, kNone };
+
+// A real child window, in a top-level window of its own class; both go when it does.
+class ChildWindow {
+ public:
+  HWND Create() {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kClass;
+    if (!RegisterClassExA(&wc)) return nullptr;
+    parent_ = CreateWindowExA(0, kClass, "parent", WS_OVERLAPPEDWINDOW, 0, 0, 240, 180, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+    return CreateWindowExA(0, kClass, "child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, parent_,
+                           nullptr, wc.hInstance, nullptr);
+  }
+  ~ChildWindow() {
+    if (parent_) DestroyWindow(parent_);
+    UnregisterClassA(kClass, GetModuleHandleA(nullptr));
+  }
+
+ private:
+  static constexpr const char* kClass = "dinput child test";
+  HWND parent_ = nullptr;
+};
 
 struct CoopCase {
   const char* name;
   bool keyboard;
-  bool window;
+  Window window;
   const FlagTable* expected;
 };
 
@@ -44,17 +73,24 @@ TEST_P(CooperativeLevel, AcceptsOnlyTheCombinationsThePlatformDoes) {
     device = CreateDevice(InstanceOf("Pad"));
   }
   ASSERT_TRUE(device);
-  const HWND hwnd = c.window ? TestWindow() : nullptr;
+  ChildWindow child;
+  HWND hwnd = c.window == Window::kTopLevel ? TestWindow() : nullptr;
+  if (c.window == Window::kChild) {
+    hwnd = child.Create();
+    ASSERT_NE(hwnd, nullptr) << "error " << GetLastError();
+  }
   for (DWORD flags = 0; flags < 16; ++flags)
     EXPECT_EQ(device->SetCooperativeLevel(hwnd, flags), (*c.expected)[flags]) << "flags " << flags;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CooperativeLevel,
-    testing::Values(CoopCase{"KeyboardTopLevel", true, true, &kKeyboardTopLevel},
-                    CoopCase{"KeyboardNoWindow", true, false, &kKeyboardNoWindow},
-                    CoopCase{"ControllerTopLevel", false, true, &kControllerTopLevel},
-                    CoopCase{"ControllerNoWindow", false, false, &kControllerNoWindow}),
+    testing::Values(CoopCase{"KeyboardTopLevel", true, Window::kTopLevel, &kKeyboardTopLevel},
+                    CoopCase{"KeyboardNoWindow", true, Window::kNone, &kKeyboardNoWindow},
+                    CoopCase{"ControllerTopLevel", false, Window::kTopLevel, &kControllerTopLevel},
+                    CoopCase{"ControllerNoWindow", false, Window::kNone, &kControllerNoWindow},
+                    CoopCase{"KeyboardChildWindow", true, Window::kChild, &kChildWindow},
+                    CoopCase{"ControllerChildWindow", false, Window::kChild, &kChildWindow}),
     [](const testing::TestParamInfo<CoopCase>& info) { return std::string(info.param.name); });
 
 // SDL cannot keep the Windows logo key from the system, so the layer refuses the flag rather

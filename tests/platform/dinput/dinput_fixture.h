@@ -19,8 +19,8 @@ inline HINSTANCE TestInstance() {
   return reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
 }
 
-// Stands in for the program's top-level window: until the window layer can tell child windows
-// apart, the layer treats every non-null handle as one.
+// Stands in for the program's top-level window: the layer refuses child windows, and any other
+// non-null handle serves.
 inline HWND TestWindow() {
   return reinterpret_cast<HWND>(uintptr_t{0x1000});
 }

@@ -116,7 +116,12 @@ struct CreateRefusal {
 const CreateRefusal kCreateRefusals[] = {
     {"unregistered class", "no-such-class", WS_POPUP, 0, 100, false, false,
      ERROR_CANNOT_FIND_WND_CLASS},
-    {"child style", kClassName, WS_CHILD, 0, 100, false, false, ERROR_NOT_SUPPORTED},
+    {"child style without a parent", kClassName, WS_CHILD, 0, 100, false, false,
+     ERROR_TLW_WITH_WSCHILD},
+    {"child with a caption", kClassName, WS_CHILD | WS_CAPTION, 0, 100, true, false,
+     ERROR_NOT_SUPPORTED},
+    {"child with an ex-style", kClassName, WS_CHILD, WS_EX_WINDOWEDGE, 100, true, false,
+     ERROR_NOT_SUPPORTED},
     {"caption only", kClassName, WS_CAPTION, 0, 100, false, false, ERROR_NOT_SUPPORTED},
     {"topmost ex-style", kClassName, WS_POPUP, 0x00000008L, 100, false, false, ERROR_NOT_SUPPORTED},
     {"a parent", kClassName, WS_POPUP, 0, 100, true, false, ERROR_NOT_SUPPORTED},
@@ -139,6 +144,41 @@ TEST_F(CreateWindowTest, RefusesWhatTheLayerCannotMake) {
     EXPECT_EQ(GetLastError(), c.error);
     EXPECT_TRUE(TakeReceived().empty());
   }
+}
+
+// A child window sits in its parent's client area, has no surface of its own, keeps its
+// visibility, and is destroyed after its parent has had WM_DESTROY.
+TEST_F(CreateWindowTest, ChildWindowLivesInsideItsParent) {
+  HWND parent = MakeWindow(WS_POPUP, 100, 50);
+  HWND child = CreateWindowExA(0, kClassName, "child", WS_CHILD, 10, 20, 100, 50, parent, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(child, nullptr) << "error " << GetLastError();
+  EXPECT_EQ(MessagesOf(TakeReceived()), std::vector<UINT>{WM_CREATE});
+  EXPECT_EQ(plat::SdlWindowOf(child), nullptr);
+  RECT client, outer, parent_outer;
+  ASSERT_TRUE(GetClientRect(child, &client));
+  EXPECT_EQ(client.right - client.left, 100);
+  EXPECT_EQ(client.bottom - client.top, 50);
+  ASSERT_TRUE(GetWindowRect(parent, &parent_outer));
+  ASSERT_TRUE(GetWindowRect(child, &outer));
+  EXPECT_EQ(outer.left, parent_outer.left + 10);
+  EXPECT_EQ(outer.top, parent_outer.top + 20);
+  EXPECT_EQ(outer.right, outer.left + 100);
+  EXPECT_EQ(outer.bottom, outer.top + 50);
+  EXPECT_FALSE(ShowWindow(child, SW_SHOW));
+  EXPECT_TRUE(ShowWindow(child, SW_HIDE));
+
+  ASSERT_TRUE(DestroyWindow(parent));
+  const std::vector<MSG> received = TakeReceived();
+  ASSERT_EQ(MessagesOf(received), (std::vector<UINT>{WM_DESTROY, WM_DESTROY}));
+  EXPECT_EQ(received[0].hwnd, parent);
+  EXPECT_EQ(received[1].hwnd, child);
+  EXPECT_FALSE(IsWindow(child));
+  plat::SetLastErrorCode(0);
+  EXPECT_EQ(CreateWindowExA(0, kClassName, "orphan", WS_CHILD, 0, 0, 10, 10, parent, nullptr,
+                            nullptr, nullptr),
+            nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST_F(CreateWindowTest, SendsWmCreateWithTheCreationParameter) {

@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the heap in use; GCC ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include "platform/win32/test_window.h"
 
 namespace win32_test {
@@ -125,6 +132,38 @@ TEST_F(DefWindowProcTest, RecordsEachCallWithItsArgumentsAndAnswersZero) {
   }
   EXPECT_TRUE(platform_testing::TakeDefWindowProcCalls().empty());
   EXPECT_TRUE(IsWindow(hwnd));
+}
+
+// Heap bytes in use, as whichever allocator the build runs on counts them.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The program never switches the record on, so the key presses it passes on for as long as it
+// runs leave its memory where it was. The same run with the record on shows the measure sees it.
+TEST_F(DefWindowProcTest, KeepsNothingWhileTheRecordIsOff) {
+  constexpr size_t kMessages = 200000;
+  HWND hwnd = MakeWindow();
+  auto pass_on = [hwnd] {
+    for (size_t i = 0; i < kMessages; ++i)
+      DefWindowProcA(hwnd, i % 2 ? WM_KEYUP : WM_KEYDOWN, 'A' + i % 26, 0x001E0001);
+  };
+  platform_testing::RecordDefWindowProcCalls(false);
+  const size_t before = HeapInUse();
+  pass_on();
+  const size_t after = HeapInUse();
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(platform_testing::TakeDefWindowProcCalls().empty());
+
+  platform_testing::RecordDefWindowProcCalls(true);
+  pass_on();
+  EXPECT_GE(HeapInUse(), after + kMessages * sizeof(MSG));
+  EXPECT_EQ(platform_testing::TakeDefWindowProcCalls().size(), kMessages);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void WindowTest::SetUp() {
   answers.clear();
   received_.clear();
   create_params = nullptr;
-  platform_testing::TakeDefWindowProcCalls();
+  platform_testing::RecordDefWindowProcCalls(true);
 }
 
 void WindowTest::TearDown() {
@@ -31,7 +31,7 @@ void WindowTest::TearDown() {
   EXPECT_TRUE(UnregisterClassA(kClassName, GetModuleHandleA(nullptr))) << GetLastError();
   answers.clear();
   received_.clear();
-  platform_testing::TakeDefWindowProcCalls();
+  platform_testing::RecordDefWindowProcCalls(false);
 }
 
 HWND WindowTest::MakeWindow(DWORD style, int x, int y, int width, int height) {

@@ -1,0 +1,111 @@
+// D3DCompileFromFile's compiler process: a fresh executable beside the program, and a compiler
+// that cannot start, crashes or hangs failing that one call with its message.
+#include <d3dcompiler.h>
+#include <platform_testing.h>
+
+#include "compile_helpers.h"
+#include "../../support/compiler_processes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using compiler_test::CompileFile;
+using compiler_test::CompileResult;
+using compiler_test::ProjectShader;
+using test_support::CompilerProcesses;
+
+std::string ExecutableOf(pid_t pid) {
+  char path[PATH_MAX];
+  const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path);
+  return n > 0 ? std::string(path, n) : "";
+}
+
+std::string Directory(const std::string& path) {
+  return path.substr(0, path.rfind('/'));
+}
+
+CompileResult CompileSwapVertex() {
+  return CompileFile(ProjectShader("swap.hlsl"), "vs_main", "vs_5_0");
+}
+
+class CompilerProcess : public ::testing::Test {
+ protected:
+  void TearDown() override { platform_testing::SetShaderCompiler(nullptr); }
+};
+
+// The compiler is its own program from the directory of the one that uses it, not a copy of it.
+TEST_F(CompilerProcess, IsAFreshExecutableBesideTheProgram) {
+  ASSERT_EQ(CompileSwapVertex().hr, S_OK);
+  const std::vector<pid_t> compilers = CompilerProcesses();
+  ASSERT_EQ(compilers.size(), 1u);
+  const std::string exe = ExecutableOf(compilers[0]);
+  EXPECT_NE(exe, ExecutableOf(getpid()));
+  EXPECT_EQ(Directory(exe), Directory(ExecutableOf(getpid())));
+  // It serves every call of the run.
+  ASSERT_EQ(CompileSwapVertex().hr, S_OK);
+  EXPECT_EQ(CompilerProcesses(), compilers);
+}
+
+TEST_F(CompilerProcess, OneThatCannotBeStartedFailsTheCallWithAMessage) {
+  platform_testing::SetShaderCompiler("/nonexistent/boxfield_compiler");
+  EXPECT_TRUE(CompilerProcesses().empty());
+  const CompileResult r = CompileSwapVertex();
+  EXPECT_EQ(r.hr, E_FAIL);
+  EXPECT_FALSE(r.has_code);
+  EXPECT_NE(r.messages.find("swap.hlsl: error X3000: internal compiler error: cannot start the "
+                            "compiler /nonexistent/boxfield_compiler: No such file or directory"),
+            std::string::npos)
+      << r.messages;
+  platform_testing::SetShaderCompiler(nullptr);
+  EXPECT_EQ(CompileSwapVertex().hr, S_OK);
+}
+
+struct FaultCase {
+  const char* name;
+  int signal;
+  const char* message;
+};
+
+class CompilerFault : public CompilerProcess, public ::testing::WithParamInterface<FaultCase> {};
+
+// A compiler that dies, or stops answering, costs the call in flight and nothing more: it fails
+// with the reason, the process is gone, and the next call gets a new one.
+TEST_P(CompilerFault, FailsOnlyTheCallInFlight) {
+  ASSERT_EQ(CompileSwapVertex().hr, S_OK);
+  const std::vector<pid_t> before = CompilerProcesses();
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(kill(before[0], GetParam().signal), 0);
+
+  const CompileResult r = CompileSwapVertex();
+  EXPECT_EQ(r.hr, E_FAIL);
+  EXPECT_FALSE(r.has_code);
+  EXPECT_NE(r.messages.find(std::string("swap.hlsl: error X3000: internal compiler error: ") +
+                            GetParam().message),
+            std::string::npos)
+      << r.messages;
+  EXPECT_EQ(kill(before[0], 0), -1) << "the old compiler is still there";
+  EXPECT_EQ(errno, ESRCH);
+
+  EXPECT_EQ(CompileSwapVertex().hr, S_OK);
+  const std::vector<pid_t> after = CompilerProcesses();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after[0], before[0]);
+}
+
+// The limit is a few seconds: the message names it.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CompilerFault,
+    ::testing::Values(FaultCase{"Crash", SIGKILL, "the compiler crashed (signal 9)"},
+                      FaultCase{"Hang", SIGSTOP, "the compiler did not finish within 8 s"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
