@@ -30,6 +30,72 @@ ID3D11Device* DeviceInterface(D3D11Device* device) {
   return device;
 }
 
+namespace {
+
+// GL counts polygon offset in units of its "minimum resolvable difference", which each
+// implementation chooses (llvmpipe's is two steps of a 24-bit buffer); the platform counts
+// depth bias in steps of the depth format, 2^-24 for D24. Measured once per process, on the
+// first context: a triangle at depth 0.5 with an offset of -4096 GL units into a 1x1 D24
+// buffer. Returns the GL units that make one step; 1 when the measurement fails.
+float MeasureGlOffsetUnit() {
+  static const char kSource[] =
+      "#version 450 core\n"
+      "void main() {\n"
+      "  gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1),\n"
+      "                     0.5, 1.0);\n"
+      "}\n";
+  const char* source = kSource;
+  GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, shader);
+  glLinkProgram(program);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  GLuint depth = 0, fbo = 0, vao = 0;
+  glCreateRenderbuffers(1, &depth);
+  glNamedRenderbufferStorage(depth, GL_DEPTH24_STENCIL8, 1, 1);
+  glCreateFramebuffers(1, &fbo);
+  glNamedFramebufferRenderbuffer(fbo, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  glNamedFramebufferDrawBuffer(fbo, GL_NONE);
+  glNamedFramebufferReadBuffer(fbo, GL_NONE);
+  glCreateVertexArrays(1, &vao);
+  float measured[2] = {0, 0};
+  if (linked) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindVertexArray(vao);
+    glUseProgram(program);
+    glViewport(0, 0, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    for (int i = 0; i < 2; ++i) {
+      const float clear = 1.0f;
+      glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &clear);
+      glPolygonOffset(0.0f, i == 0 ? 0.0f : -4096.0f);
+      (i == 0 ? glDisable : glEnable)(GL_POLYGON_OFFSET_FILL);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &measured[i]);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.0f, 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glDeleteVertexArrays(1, &vao);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &depth);
+  glDeleteProgram(program);
+  glDeleteShader(shader);
+  const double steps = (double(measured[0]) - measured[1]) * ((1 << 24) - 1) / 4096.0;
+  return steps > 0.01 && steps < 100 ? static_cast<float>(1.0 / steps) : 1.0f;
+}
+
+}  // namespace
+
 HRESULT D3D11Device::Create(D3D11Device** out) {
   *out = nullptr;
   if (!EnsureSdlVideo()) return DXGI_ERROR_UNSUPPORTED;
@@ -67,6 +133,11 @@ HRESULT D3D11Device::InitGl() {
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // No scissor rectangle can be set through the platform's interface, and with none set an
+  // enabled scissor test culls every pixel: an empty box for every viewport.
+  glScissor(0, 0, 0, 0);
+  static const float offset_unit = MeasureGlOffsetUnit();
+  depth_bias_unit_ = offset_unit;
   programs_ = std::make_unique<ProgramCache>();
   context_ = std::make_unique<D3D11DeviceContext>(this);
   return S_OK;

@@ -89,6 +89,11 @@ void ClearFailures();
 // whole of a buffer into `out`. Returns false when the resource cannot be read.
 bool ReadBack(ID3D11Resource* resource, unsigned subresource, std::vector<unsigned char>* out);
 
+// Makes GetAsyncKeyState report the virtual key `vk` down (held) or as the keyboard has it
+// (not held), independent of the window's keyboard focus, which tests sharing a display
+// cannot keep. The key sends no messages.
+void HoldKey(int vk, bool held);
+
 // Every DefWindowProcA call of this thread since the last take, oldest first (time and pt 0);
 // the record is cleared. Shows what a window procedure left to the default handling.
 std::vector<MSG> TakeDefWindowProcCalls();
