@@ -32,11 +32,56 @@ ID3D11Device* DeviceInterface(D3D11Device* device) {
 
 namespace {
 
+// Every GL setting the measurement below changes, as it was, and put back after.
+class SavedGlState {
+ public:
+  SavedGlState() {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo_);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo_);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao_);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+    glGetFloati_v(GL_VIEWPORT, 0, viewport_);
+    glGetDoublei_v(GL_DEPTH_RANGE, 0, depth_range_);
+    glGetIntegerv(GL_DEPTH_FUNC, &depth_func_);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask_);
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &offset_factor_);
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &offset_units_);
+    glGetIntegerv(GL_POLYGON_MODE, polygon_mode_);
+    for (size_t i = 0; i < kCaps; ++i) enabled_[i] = glIsEnabled(kCapList[i]);
+  }
+  ~SavedGlState() {
+    for (size_t i = 0; i < kCaps; ++i) (enabled_[i] ? glEnable : glDisable)(kCapList[i]);
+    glPolygonMode(GL_FRONT_AND_BACK, polygon_mode_[0]);
+    glPolygonOffset(offset_factor_, offset_units_);
+    glDepthMask(depth_mask_);
+    glDepthFunc(depth_func_);
+    glDepthRangeIndexed(0, depth_range_[0], depth_range_[1]);
+    glViewportIndexedfv(0, viewport_);
+    // A program deleted while current goes for good once another is used: none then.
+    glUseProgram(glIsProgram(program_) ? program_ : 0);
+    glBindVertexArray(vao_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
+  }
+
+  static constexpr size_t kCaps = 7;
+  static constexpr GLenum kCapList[kCaps] = {
+      GL_DEPTH_TEST, GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST,      GL_SCISSOR_TEST,
+      GL_CULL_FACE,  GL_DEPTH_CLAMP,         GL_RASTERIZER_DISCARD};
+
+ private:
+  GLint draw_fbo_, read_fbo_, vao_, program_, depth_func_, polygon_mode_[2];
+  GLfloat viewport_[4], offset_factor_, offset_units_;
+  GLdouble depth_range_[2];
+  GLboolean depth_mask_;
+  GLboolean enabled_[kCaps];
+};
+
 // GL counts polygon offset in units of its "minimum resolvable difference", which each
 // implementation chooses (llvmpipe's is two steps of a 24-bit buffer); the platform counts
-// depth bias in steps of the depth format, 2^-24 for D24. Measured once per process, on the
-// first context: a triangle at depth 0.5 with an offset of -4096 GL units into a 1x1 D24
-// buffer. Returns the GL units that make one step; 1 when the measurement fails.
+// depth bias in steps of the depth format, 2^-24 for D24. Measured by drawing a triangle at
+// depth 0.5 into a 1x1 D24 buffer without and with an offset of -4096 GL units. Returns the GL
+// units that make one step; 1 when the measurement fails.
 float MeasureGlOffsetUnit() {
   static const char kSource[] =
       "#version 450 core\n"
@@ -44,6 +89,7 @@ float MeasureGlOffsetUnit() {
       "  gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1),\n"
       "                     0.5, 1.0);\n"
       "}\n";
+  const SavedGlState saved;
   const char* source = kSource;
   GLuint shader = glCreateShader(GL_VERTEX_SHADER);
   glShaderSource(shader, 1, &source, nullptr);
@@ -66,9 +112,13 @@ float MeasureGlOffsetUnit() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glBindVertexArray(vao);
     glUseProgram(program);
-    glViewport(0, 0, 1, 1);
+    glViewportIndexedf(0, 0, 0, 1, 1);
+    glDepthRangeIndexed(0, 0.0, 1.0);
+    for (GLenum cap : SavedGlState::kCapList) glDisable(cap);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     for (int i = 0; i < 2; ++i) {
       const float clear = 1.0f;
       glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &clear);
@@ -77,13 +127,6 @@ float MeasureGlOffsetUnit() {
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &measured[i]);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0.0f, 0.0f);
-    glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glUseProgram(0);
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   glDeleteVertexArrays(1, &vao);
   glDeleteFramebuffers(1, &fbo);
@@ -95,6 +138,14 @@ float MeasureGlOffsetUnit() {
 }
 
 }  // namespace
+
+// Measured on first use only, since the measurement compiles a program (hundreds of
+// milliseconds on a software driver); the unit belongs to the driver, so once per process.
+float D3D11Device::depth_bias_unit() {
+  MakeCurrent();
+  static const float unit = MeasureGlOffsetUnit();
+  return unit;
+}
 
 HRESULT D3D11Device::Create(D3D11Device** out) {
   *out = nullptr;
@@ -136,8 +187,6 @@ HRESULT D3D11Device::InitGl() {
   // No scissor rectangle can be set through the platform's interface, and with none set an
   // enabled scissor test culls every pixel: an empty box for every viewport.
   glScissor(0, 0, 0, 0);
-  static const float offset_unit = MeasureGlOffsetUnit();
-  depth_bias_unit_ = offset_unit;
   programs_ = std::make_unique<ProgramCache>();
   context_ = std::make_unique<D3D11DeviceContext>(this);
   return S_OK;

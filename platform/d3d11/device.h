@@ -81,8 +81,9 @@ class D3D11Device final : public Object<ID3D11Device, Kind::Device>, public IDXG
   D3D11DeviceContext* context() { return context_.get(); }
   StateRegistry& states() { return states_; }
   ProgramCache& programs() { return *programs_; }
-  // GL polygon-offset units per step of the platform's depth bias.
-  float depth_bias_unit() const { return depth_bias_unit_; }
+  // GL polygon-offset units per step of the platform's depth bias. Leaves GL's state as it
+  // found it.
+  float depth_bias_unit();
 
  private:
   D3D11Device();
@@ -97,7 +98,6 @@ class D3D11Device final : public Object<ID3D11Device, Kind::Device>, public IDXG
   StateRegistry states_;
   DXGIAdapter* adapter_ = nullptr;
   UINT max_frame_latency_ = 3;
-  float depth_bias_unit_ = 1.0f;
 };
 
 }  // namespace plat
