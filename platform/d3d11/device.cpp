@@ -32,6 +32,123 @@ ID3D11Device* DeviceInterface(D3D11Device* device) {
   return device;
 }
 
+namespace {
+
+// Every GL setting the measurement below changes, as it was, and put back after.
+class SavedGlState {
+ public:
+  SavedGlState() {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo_);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo_);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao_);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+    glGetFloati_v(GL_VIEWPORT, 0, viewport_);
+    glGetDoublei_v(GL_DEPTH_RANGE, 0, depth_range_);
+    glGetIntegerv(GL_DEPTH_FUNC, &depth_func_);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask_);
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &offset_factor_);
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &offset_units_);
+    glGetIntegerv(GL_POLYGON_MODE, polygon_mode_);
+    for (size_t i = 0; i < kCaps; ++i) enabled_[i] = glIsEnabled(kCapList[i]);
+  }
+  ~SavedGlState() {
+    for (size_t i = 0; i < kCaps; ++i) (enabled_[i] ? glEnable : glDisable)(kCapList[i]);
+    glPolygonMode(GL_FRONT_AND_BACK, polygon_mode_[0]);
+    glPolygonOffset(offset_factor_, offset_units_);
+    glDepthMask(depth_mask_);
+    glDepthFunc(depth_func_);
+    glDepthRangeIndexed(0, depth_range_[0], depth_range_[1]);
+    glViewportIndexedfv(0, viewport_);
+    // A program deleted while current goes for good once another is used: none then.
+    glUseProgram(glIsProgram(program_) ? program_ : 0);
+    glBindVertexArray(vao_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
+  }
+
+  static constexpr size_t kCaps = 7;
+  static constexpr GLenum kCapList[kCaps] = {
+      GL_DEPTH_TEST, GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST,      GL_SCISSOR_TEST,
+      GL_CULL_FACE,  GL_DEPTH_CLAMP,         GL_RASTERIZER_DISCARD};
+
+ private:
+  GLint draw_fbo_, read_fbo_, vao_, program_, depth_func_, polygon_mode_[2];
+  GLfloat viewport_[4], offset_factor_, offset_units_;
+  GLdouble depth_range_[2];
+  GLboolean depth_mask_;
+  GLboolean enabled_[kCaps];
+};
+
+// GL counts polygon offset in units of its "minimum resolvable difference", which each
+// implementation chooses (llvmpipe's is two steps of a 24-bit buffer); the platform counts
+// depth bias in steps of the depth format, 2^-24 for D24. Measured by drawing a triangle at
+// depth 0.5 into a 1x1 D24 buffer without and with an offset of -4096 GL units. Returns the GL
+// units that make one step; 1 when the measurement fails.
+float MeasureGlOffsetUnit() {
+  static const char kSource[] =
+      "#version 450 core\n"
+      "void main() {\n"
+      "  gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1),\n"
+      "                     0.5, 1.0);\n"
+      "}\n";
+  const SavedGlState saved;
+  const char* source = kSource;
+  GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, shader);
+  glLinkProgram(program);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  GLuint depth = 0, fbo = 0, vao = 0;
+  glCreateRenderbuffers(1, &depth);
+  glNamedRenderbufferStorage(depth, GL_DEPTH24_STENCIL8, 1, 1);
+  glCreateFramebuffers(1, &fbo);
+  glNamedFramebufferRenderbuffer(fbo, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  glNamedFramebufferDrawBuffer(fbo, GL_NONE);
+  glNamedFramebufferReadBuffer(fbo, GL_NONE);
+  glCreateVertexArrays(1, &vao);
+  float measured[2] = {0, 0};
+  if (linked) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindVertexArray(vao);
+    glUseProgram(program);
+    glViewportIndexedf(0, 0, 0, 1, 1);
+    glDepthRangeIndexed(0, 0.0, 1.0);
+    for (GLenum cap : SavedGlState::kCapList) glDisable(cap);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    for (int i = 0; i < 2; ++i) {
+      const float clear = 1.0f;
+      glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &clear);
+      glPolygonOffset(0.0f, i == 0 ? 0.0f : -4096.0f);
+      (i == 0 ? glDisable : glEnable)(GL_POLYGON_OFFSET_FILL);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &measured[i]);
+    }
+  }
+  glDeleteVertexArrays(1, &vao);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &depth);
+  glDeleteProgram(program);
+  glDeleteShader(shader);
+  const double steps = (double(measured[0]) - measured[1]) * ((1 << 24) - 1) / 4096.0;
+  return steps > 0.01 && steps < 100 ? static_cast<float>(1.0 / steps) : 1.0f;
+}
+
+}  // namespace
+
+// Measured on first use only, since the measurement compiles a program (hundreds of
+// milliseconds on a software driver); the unit belongs to the driver, so once per process.
+float D3D11Device::depth_bias_unit() {
+  MakeCurrent();
+  static const float unit = MeasureGlOffsetUnit();
+  return unit;
+}
+
 HRESULT D3D11Device::Create(bool debug, D3D11Device** out) {
   *out = nullptr;
   if (!EnsureSdlVideo()) return DXGI_ERROR_UNSUPPORTED;
@@ -73,6 +190,9 @@ HRESULT D3D11Device::InitGl() {
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // No scissor rectangle can be set through the platform's interface, and with none set an
+  // enabled scissor test culls every pixel: an empty box for every viewport.
+  glScissor(0, 0, 0, 0);
   programs_ = std::make_unique<ProgramCache>();
   context_ = std::make_unique<D3D11DeviceContext>(this);
   return S_OK;

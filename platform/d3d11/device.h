@@ -82,6 +82,9 @@ class D3D11Device final : public Object<ID3D11Device, Kind::Device>, public IDXG
   D3D11DeviceContext* context() { return context_.get(); }
   StateRegistry& states() { return states_; }
   ProgramCache& programs() { return *programs_; }
+  // GL polygon-offset units per step of the platform's depth bias. Leaves GL's state as it
+  // found it.
+  float depth_bias_unit();
 
  private:
   explicit D3D11Device(bool debug);

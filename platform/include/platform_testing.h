@@ -100,6 +100,11 @@ void SetShaderCompiler(const char* executable);
 // whole of a buffer into `out`. Returns false when the resource cannot be read.
 bool ReadBack(ID3D11Resource* resource, unsigned subresource, std::vector<unsigned char>* out);
 
+// Makes GetAsyncKeyState report the virtual key `vk` down (held) or as the keyboard has it
+// (not held), independent of the window's keyboard focus, which tests sharing a display
+// cannot keep. The key sends no messages.
+void HoldKey(int vk, bool held);
+
 // Switches this thread's record of DefWindowProcA calls on, or off (dropping what it holds).
 // It is off until a test switches it on, so the program itself keeps nothing.
 void RecordDefWindowProcCalls(bool on);

@@ -2,6 +2,10 @@
 // GetAsyncKeyState on SDL's keyboard state.
 #include "win32/key_codes.h"
 
+#include <platform_testing.h>
+
+#include <set>
+
 namespace {
 
 // Sided virtual keys, not in the program's headers because only GetAsyncKeyState takes them.
@@ -86,8 +90,30 @@ const KeyCode* KeyOfScancode(SDL_Scancode scancode) {
 
 }  // namespace plat
 
+namespace {
+
+// Keys a test holds through platform_testing::HoldKey.
+std::set<int>& HeldByTest() {
+  static std::set<int> held;
+  return held;
+}
+
+}  // namespace
+
+namespace platform_testing {
+
+void HoldKey(int vk, bool held) {
+  if (held)
+    HeldByTest().insert(vk);
+  else
+    HeldByTest().erase(vk);
+}
+
+}  // namespace platform_testing
+
 // Bit 15 only: the "pressed since the last call" bit is unreliable on Windows too.
 extern "C" SHORT WINAPI GetAsyncKeyState(int vKey) {
+  if (HeldByTest().count(vKey)) return static_cast<SHORT>(0x8000);
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
   SDL_PumpEvents();
   int count = 0;

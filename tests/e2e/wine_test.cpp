@@ -54,13 +54,17 @@ TEST(Windows, SameProgramRunsUnderWine) {
   const std::regex dxgi("^dxgi       :" + hex + "\nadapter    :" + hex + "\ndxgiFactory:" + hex +
                         "\n\\[Render::ResetShader\\]\n");
   EXPECT_TRUE(std::regex_search(out, dxgi)) << out.substr(0, 600);
+  // The line break after a handle is looked ahead at, not taken, so that it still starts the
+  // next line's match: thirteen handles in each of the two reports.
   const std::regex handle(
       "\n(dev|ctx|chain|RTV|DTex|DSS|DSV|BS|SState|VInstBuf|BackTex|"
       "BackRTV|BackSRV) +=  ?0x(" +
-      hex + ")\n");
+      hex + ")(?=\n)");
+  size_t handles = 0;
   for (auto it = std::sregex_iterator(out.begin(), out.end(), handle); it != std::sregex_iterator();
-       ++it)
+       ++it, ++handles)
     EXPECT_NE((*it)[2].str(), "00000000") << (*it)[1].str();
+  EXPECT_EQ(handles, 2u * 13u) << out.substr(0, 2000);
   EXPECT_EQ(
       e2e::Count(out,
                  "MSAA.Quality = 0\n======================================================\n\n"),

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,12 +224,17 @@ INSTANTIATE_TEST_SUITE_P(Table, InputInit, testing::ValuesIn(kInitCases),
                            return std::string(info.param.name);
                          });
 
-// Nothing is created before Init, and destruction skips the null handles.
-TEST(InputConstruction, StartsWithNullHandles) {
-  Input input;
-  EXPECT_EQ(input.di, nullptr);
-  EXPECT_EQ(input.dikey, nullptr);
-  EXPECT_EQ(input.dipad, nullptr);
+// An Input that was never set up creates nothing and releases nothing when it goes, whatever
+// its memory held before: construction alone must leave it safe to destroy.
+TEST(InputConstruction, DestroyedWithoutInitReleasesNothing) {
+  const int di = LiveObjects(Kind::DirectInput), devices = LiveObjects(Kind::DirectInputDevice);
+  alignas(Input) unsigned char storage[sizeof(Input)];
+  std::memset(storage, 0xA5, sizeof storage);
+  Input* input = new (storage) Input;
+  EXPECT_EQ(LiveObjects(Kind::DirectInput), di);
+  input->~Input();
+  EXPECT_EQ(LiveObjects(Kind::DirectInput), di);
+  EXPECT_EQ(LiveObjects(Kind::DirectInputDevice), devices);
 }
 
 }  // namespace

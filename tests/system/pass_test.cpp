@@ -14,17 +14,6 @@ const float kBlue[4] = {0, 0, 1, 1};
 
 class Pass : public SystemFixture {
  protected:
-  // The swap chain's buffer after the pass, as RGBA8 rows, top row first.
-  std::vector<unsigned char> BackBuffer(Render& render) {
-    ID3D11Texture2D* buffer = nullptr;
-    render.chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&buffer));
-    std::vector<unsigned char> pixels;
-    EXPECT_TRUE(platform_testing::ReadBack(buffer, 0, &pixels));
-    buffer->Release();
-    EXPECT_EQ(pixels.size(), 1024u * 800u * 4u);
-    return pixels;
-  }
-
   // Pixels of a pure red (shaded) box in the left and right halves.
   static std::pair<int, int> RedHalves(const std::vector<unsigned char>& px) {
     int left = 0, right = 0;
@@ -42,7 +31,7 @@ TEST_F(Pass, EmptyFrameCopiesOnlyTheClearColour) {
   Init(render);
   render.Clear(kBlue);
   render.Present(0);
-  const std::vector<unsigned char> px = BackBuffer(render);
+  const std::vector<unsigned char> px = WindowPixels(render);
   for (size_t i = 0; i < px.size(); i += 4) {
     ASSERT_EQ(px[i + 0], 0) << i / 4;
     ASSERT_EQ(px[i + 1], 0) << i / 4;
@@ -62,7 +51,7 @@ TEST_F(Pass, TheWindowShowsTheSceneMirroredLeftToRight) {
   render.Draw(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Debug : vRectBatch -> 1\n");
   render.Present(0);
-  const auto [left, right] = RedHalves(BackBuffer(render));
+  const auto [left, right] = RedHalves(WindowPixels(render));
   EXPECT_GT(left, 1000);
   EXPECT_EQ(right, 0);
 }

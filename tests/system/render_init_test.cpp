@@ -72,7 +72,9 @@ TEST_F(SystemFixture, InitCreatesEveryObjectWithItsDescription) {
   EXPECT_EQ(bd.ByteWidth, 1152u);
   EXPECT_EQ(render.Meshes[0].Count, 36u);
   EXPECT_EQ(render.Meshes[0].Stride, 32u);
-  for (int i = 1; i < Render::kMeshSlots; ++i) EXPECT_EQ(render.Meshes[i].VB, nullptr) << i;
+  // The table has 256 slots.
+  EXPECT_EQ(sizeof(render.Meshes) / sizeof(render.Meshes[0]), 256u);
+  for (int i = 1; i < 256; ++i) EXPECT_EQ(render.Meshes[i].VB, nullptr) << i;
 }
 
 TEST_F(SystemFixture, StartUpTranscriptHasTheDxgiLinesAndTwoEqualReports) {

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "render/Render.h"
+#include "scene_reference.h"
 #include "system_fixture.h"
 
 namespace {
@@ -20,6 +22,9 @@ using platform_testing::Kind;
 // What a reload does to one shader object.
 enum class After { Replaced, Kept, Null };
 
+// What the pixel stage in use paints the boxes with; Unknown: nothing is drawn.
+enum class Paint { Shaded, Green, Unknown };
+
 struct Variant {
   const char* name;
   bool present;
@@ -27,6 +32,7 @@ struct Variant {
   std::vector<std::string> says;    // console fragments the reload must print
   std::vector<std::string> silent;  // and the ones it must not
   std::vector<After> objects;       // scene: VS, IL, GS, PS; pass: SwapVS, SwapIL, SwapPS
+  Paint paint = Paint::Unknown;     // scene: what its pixel stage paints, when it compiles
 };
 
 // Bytes that are no text at all, zeros included.
@@ -37,17 +43,23 @@ std::string Binary() {
   return bytes;
 }
 
-const char kNoScene[] = "ERROR Render::ResetShader : Not found file shader.hlsl";
-const char kNoGeometry[] = "ERROR Render::ResetShader : CreateGeometryShader";
-const char kNoPixel[] = "ERROR Render::ResetShader : CreatePixelShader";
-const char kNoSwap[] = "ERROR Render::InitBackSwap : Not found file swap.hlsl";
-const char kNoSwapPixel[] = "ERROR Pixel Shader\n";
+const char* const kNoScene = kNoSceneShader;
+const char* const kNoGeometry = kNoGeometryShader;
+const char* const kNoPixel = kNoPixelShader;
+const char* const kNoSwap = kNoSwapShader;
+const char* const kNoSwapPixel = kNoSwapPixelShader;
 
 std::vector<Variant> SceneVariants() {
   const After R = After::Replaced, K = After::Kept, N = After::Null;
   const std::vector<std::string> all = {kNoScene, kNoGeometry, kNoPixel};
   return {
-      {"good", true, SystemFixture::ProjectShader("shader.hlsl"), {}, {"ERROR"}, {R, R, R, R}},
+      {"good",
+       true,
+       SystemFixture::ProjectShader("shader.hlsl"),
+       {},
+       {"ERROR"},
+       {R, R, R, R},
+       Paint::Shaded},
       {"syntax error",
        true,
        SystemFixture::ProjectShader("shader.hlsl") + "\nnot hlsl at all(\n",
@@ -59,20 +71,31 @@ std::vector<Variant> SceneVariants() {
        SystemFixture::ProjectShaderWith("shader.hlsl", "vs_main(", "vs_main_renamed("),
        {"ERROR : ", kNoScene},
        {kNoGeometry, kNoPixel},
-       {K, K, R, R}},
+       {K, K, R, R},
+       Paint::Shaded},
       {"input outside the layout",
        true,
        SystemFixture::ProjectShaderWith("shader.hlsl", "float4 uv : TEXCOORD0;",
                                         "float4 uv : NORMAL0;"),
        {},
        {"ERROR"},
-       {R, N, R, R}},
+       {R, N, R, R},
+       Paint::Shaded},
       {"geometry stage broken",
        true,
        SystemFixture::ProjectShaderWith("shader.hlsl", "[maxvertexcount(3)]", ""),
        {"ERROR : ", kNoGeometry},
        {kNoScene, kNoPixel},
-       {R, R, K, R}},
+       {R, R, K, R},
+       Paint::Shaded},
+      {"constant green",
+       true,
+       SystemFixture::ProjectShaderWith("shader.hlsl", "return p.color;",
+                                        "return float4(0.0, 1.0, 0.0, 1.0);"),
+       {},
+       {"ERROR"},
+       {R, R, R, R},
+       Paint::Green},
       {"empty", true, "", all, {}, {K, K, K, K}},
       {"binary", true, Binary(), all, {}, {K, K, K, K}},
       {"missing", false, "", all, {}, {K, K, K, K}},
@@ -149,7 +172,9 @@ class Soak : public SystemFixture {
     for (size_t i = 0; i < before.size(); ++i) {
       switch (v.objects[i]) {
         case After::Replaced:
+          // The old object is held across the reload, so a new one cannot reuse its address.
           EXPECT_NE(after[i], nullptr) << file << " " << v.name << " object " << i;
+          EXPECT_NE(after[i], before[i]) << file << " " << v.name << " object " << i << " kept";
           break;
         case After::Kept:
           EXPECT_EQ(after[i], before[i]) << file << " " << v.name << " object " << i;
@@ -159,6 +184,45 @@ class Soak : public SystemFixture {
           break;
       }
     }
+  }
+
+  // Takes a reference on each object, so none is freed (and its address reused) while held.
+  static std::vector<IUnknown*> Held(std::vector<IUnknown*> objects) {
+    for (IUnknown* o : objects)
+      if (o) o->AddRef();
+    return objects;
+  }
+  static void Release(const std::vector<IUnknown*>& objects) {
+    for (IUnknown* o : objects)
+      if (o) o->Release();
+  }
+  static std::vector<void*> AsVoid(const std::vector<IUnknown*>& objects) {
+    return std::vector<void*>(objects.begin(), objects.end());
+  }
+
+  // RunFrames draws its middle box (colour (1, 0.5, 0.2)) straight ahead of the eye, so the
+  // centre of the target shows its -z face. Mip 3 texel (64, 50) averages pixels 512 to 519 of
+  // rows 400 to 407, all on that face. Unknown: the scene draws nothing, only the clear colour.
+  static void CheckPicture(Render& render, Paint paint, int reload, const char* name) {
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(platform_testing::ReadBack(render.BackTex, 3, &bytes));
+    ASSERT_EQ(bytes.size(), 128u * 100u * 16u);
+    float texel[4];
+    std::memcpy(texel, &bytes[(50 * 128 + 64) * 16], sizeof texel);
+    const double s = scene_ref::Shade(scene_ref::kNegZ);
+    double expected[4] = {0, 0, 1, 1};
+    if (paint == Paint::Shaded) {
+      expected[0] = 1.0 * s;
+      expected[1] = 0.5 * s;
+      expected[2] = 0.2 * s;
+    } else if (paint == Paint::Green) {
+      expected[0] = 0;
+      expected[1] = 1;
+      expected[2] = 0;
+    }
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(texel[c], expected[c], 1e-5)
+          << "reload " << reload << " (" << name << "), channel " << c;
   }
 
   static std::vector<int> LiveCounts() {
@@ -197,28 +261,36 @@ TEST_F(Soak, ReloadEveryThirdFrameThroughGoodAndBrokenFiles) {
   const int baselineTotal = platform_testing::LiveObjectsTotal();
   long warmRss = -1;
   int goodReloads = 0;
+  Paint paint = Paint::Shaded;
 
   for (int r = 0; r < reloads && !HasFailure(); ++r) {
-    // 8 and 7 share no factor, so every pair of contents comes round every 56 reloads.
+    // 9 and 7 share no factor, so every pair of contents comes round every 63 reloads.
     const Variant& sv = scene[r % scene.size()];
     const Variant& wv = swap[r % swap.size()];
     Place("shader.hlsl", sv);
     Place("swap.hlsl", wv);
 
-    const std::vector<void*> sceneBefore = {render.VS, render.IL, render.GS, render.PS};
-    const std::vector<void*> swapBefore = {render.SwapVS, render.SwapIL, render.SwapPS};
+    const std::vector<IUnknown*> sceneBefore = Held({render.VS, render.IL, render.GS, render.PS});
+    const std::vector<IUnknown*> swapBefore = Held({render.SwapVS, render.SwapIL, render.SwapPS});
     const std::string sceneOut = Captured(&Render::ResetShader, render);
     const std::string swapOut = Captured(&Render::InitBackSwap, render);
     CheckMessages(sceneOut, sv, "shader.hlsl");
     CheckMessages(swapOut, wv, "swap.hlsl");
-    CheckObjects(sceneBefore, {render.VS, render.IL, render.GS, render.PS}, sv, "shader.hlsl");
-    CheckObjects(swapBefore, {render.SwapVS, render.SwapIL, render.SwapPS}, wv, "swap.hlsl");
+    CheckObjects(AsVoid(sceneBefore), {render.VS, render.IL, render.GS, render.PS}, sv,
+                 "shader.hlsl");
+    CheckObjects(AsVoid(swapBefore), {render.SwapVS, render.SwapIL, render.SwapPS}, wv,
+                 "swap.hlsl");
+    Release(sceneBefore);
+    Release(swapBefore);
     EXPECT_EQ(platform_testing::LiveObjects(Kind::Blob), 0) << "a blob outlived its compile";
+    if (sv.objects[3] == After::Replaced) paint = sv.paint;
     const bool drawable = render.VS && render.IL && render.GS && render.PS;
     const std::string frames = RunFrames(render, 3);
     EXPECT_EQ(Count(frames, "Debug : vRectBatch -> 5\n"), drawable ? 3u : 0u)
         << "reload " << r << "\n"
         << frames;
+    // The picture follows the file: the middle box shows what the pixel stage in use paints.
+    CheckPicture(render, drawable ? paint : Paint::Unknown, r, sv.name);
     // Counted after the frames: until the next frame binds the new objects the context
     // still holds the ones a reload replaced. A broken reload may drop an input layout,
     // never add an object.

@@ -3,15 +3,28 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <platform_testing.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/App.h"
 #include "render/Render.h"
+#include "scene_reference.h"
 #include "window/Window.h"
+
+// The loaders' own messages for a stage whose compile gave no code.
+inline constexpr char kNoSceneShader[] = "ERROR Render::ResetShader : Not found file shader.hlsl";
+inline constexpr char kNoGeometryShader[] = "ERROR Render::ResetShader : CreateGeometryShader";
+inline constexpr char kNoPixelShader[] = "ERROR Render::ResetShader : CreatePixelShader";
+inline constexpr char kNoSwapShader[] = "ERROR Render::InitBackSwap : Not found file swap.hlsl";
+inline constexpr char kNoSwapPixelShader[] = "ERROR Pixel Shader\n";
 
 class SystemFixture : public testing::Test {
  public:
@@ -80,6 +93,47 @@ class SystemFixture : public testing::Test {
       render.Flip();
     }
     return testing::internal::GetCapturedStdout();
+  }
+
+  // The demo's application object on the test window, its renderer set up as at start-up
+  // (no input devices). Returns what Render::Init printed in *out when given.
+  std::unique_ptr<App> DemoApp(std::string* out = nullptr) {
+    auto app = std::make_unique<App>();
+    app->wnd = TheWindow();
+    const std::string printed = Init(app->render);
+    if (out) *out = printed;
+    return app;
+  }
+
+  // The demo's frame number `frame` (1 is the first): App::Update at the scene time that
+  // frame has, then Render::Flip (the back-buffer pass, the present and the F5 check).
+  // Returns what the frame printed.
+  static std::string DemoFrame(App& app, int frame) {
+    fSceneTime = scene_ref::SceneTimeAfter(frame - 1);
+    testing::internal::CaptureStdout();
+    app.Update();
+    app.render.Flip();
+    return testing::internal::GetCapturedStdout();
+  }
+
+  // The swap chain's buffer as RGBA8 rows, top row first: what the window shows.
+  static std::vector<unsigned char> WindowPixels(Render& render) {
+    ID3D11Texture2D* buffer = nullptr;
+    render.chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&buffer));
+    std::vector<unsigned char> pixels;
+    EXPECT_TRUE(buffer && platform_testing::ReadBack(buffer, 0, &pixels));
+    if (buffer) buffer->Release();
+    EXPECT_EQ(pixels.size(), 1024u * 800u * 4u);
+    return pixels;
+  }
+
+  // One mip level of the off-screen texture BackTex, four floats a texel, top row first.
+  static std::vector<float> BackTexels(Render& render, unsigned level) {
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(platform_testing::ReadBack(render.BackTex, level, &bytes));
+    std::vector<float> texels(bytes.size() / sizeof(float));
+    if (!texels.empty()) std::memcpy(texels.data(), bytes.data(), texels.size() * sizeof(float));
+    return texels;
   }
 
   std::string dir_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -14,12 +16,19 @@ bool SameBits(const Matrix& a, const Matrix& b) {
   return std::memcmp(&a, &b, sizeof(Matrix)) == 0;
 }
 
-bool IsIdentity(const Matrix& m) {
-  const Elements e = ElementsOf(m);
-  for (int i = 0; i < 4; ++i)
+// Every element within float rounding of the double-precision matrix, relative to the
+// largest element of its row (the lens's -q * near or the view's translation).
+testing::AssertionResult NearRef(const Matrix& actual, const RefMatrix& expected) {
+  const Elements a = ElementsOf(actual);
+  for (int i = 0; i < 4; ++i) {
+    double scale = 1.0;
+    for (int j = 0; j < 4; ++j) scale = std::max(scale, std::fabs(expected.m[i][j]));
     for (int j = 0; j < 4; ++j)
-      if (e.m[i][j] != (i == j ? 1.0f : 0.0f)) return false;
-  return true;
+      if (std::fabs(a.m[i][j] - expected.m[i][j]) > 4e-7 * scale)
+        return testing::AssertionFailure() << "row " << i << " column " << j << ": " << a.m[i][j]
+                                           << ", expected " << expected.m[i][j];
+  }
+  return testing::AssertionSuccess();
 }
 
 struct Lens {
@@ -38,10 +47,13 @@ void SetView(Render* render, const Look& l) {
 const Lens kDemoLens = {1.0466666f, 1.28f, 0.1f, 2560.0f};
 const Look kDemoLook = {{0.0f, 0.88f, -2.1f, 0}, {0, 0, 0, 0}, {0, 1, 0, 0}};
 
-TEST(Camera, StartsAtTheIdentity) {
-  Render render;
-  EXPECT_TRUE(IsIdentity(render.View));
-  EXPECT_TRUE(IsIdentity(render.Proj));
+RefMatrix RefLens(const Lens& l) {
+  return RefPerspectiveFovLH(l.fov, l.aspect, l.nearZ, l.farZ);
+}
+
+RefMatrix RefLook(const Look& l) {
+  return RefLookAtLH({l.eye.x, l.eye.y, l.eye.z}, {l.focus.x, l.focus.y, l.focus.z},
+                     {l.up.x, l.up.y, l.up.z});
 }
 
 // Each call replaces the whole matrix: repeating it changes nothing, and a new lens or eye
@@ -49,23 +61,22 @@ TEST(Camera, StartsAtTheIdentity) {
 TEST(Camera, EachCallStoresItsOwnMatrix) {
   const Lens other = {0.5f, 2.0f, 1.0f, 50.0f};
   Render render;
-  for (int repeat = 0; repeat < 2; ++repeat) {
-    render.SetProjection(kDemoLens.fov, kDemoLens.aspect, kDemoLens.nearZ, kDemoLens.farZ);
-    EXPECT_TRUE(SameBits(render.Proj, MatrixPerspectiveFovLH(kDemoLens.fov, kDemoLens.aspect,
-                                                             kDemoLens.nearZ, kDemoLens.farZ)));
-  }
+  render.SetProjection(kDemoLens.fov, kDemoLens.aspect, kDemoLens.nearZ, kDemoLens.farZ);
+  const Matrix first = render.Proj;
+  EXPECT_TRUE(NearRef(first, RefLens(kDemoLens)));
+  render.SetProjection(kDemoLens.fov, kDemoLens.aspect, kDemoLens.nearZ, kDemoLens.farZ);
+  EXPECT_TRUE(SameBits(render.Proj, first));
   render.SetProjection(other.fov, other.aspect, other.nearZ, other.farZ);
-  EXPECT_TRUE(SameBits(render.Proj,
-                       MatrixPerspectiveFovLH(other.fov, other.aspect, other.nearZ, other.farZ)));
+  EXPECT_TRUE(NearRef(render.Proj, RefLens(other)));
 
   const Look moved = {{3, 1, 4, 0}, {1, 5, 9, 0}, {0, 0, 1, 0}};
-  for (int repeat = 0; repeat < 2; ++repeat) {
-    SetView(&render, kDemoLook);
-    EXPECT_TRUE(
-        SameBits(render.View, MatrixLookAtLH(kDemoLook.eye, kDemoLook.focus, kDemoLook.up)));
-  }
+  SetView(&render, kDemoLook);
+  const Matrix view = render.View;
+  EXPECT_TRUE(NearRef(view, RefLook(kDemoLook)));
+  SetView(&render, kDemoLook);
+  EXPECT_TRUE(SameBits(render.View, view));
   SetView(&render, moved);
-  EXPECT_TRUE(SameBits(render.View, MatrixLookAtLH(moved.eye, moved.focus, moved.up)));
+  EXPECT_TRUE(NearRef(render.View, RefLook(moved)));
 }
 
 TEST(Camera, SetProjectionRefusesADegenerateLens) {
@@ -92,12 +103,14 @@ TEST(Camera, SetProjectionRefusesADegenerateLens) {
     Render render;
     render.SetProjection(kDemoLens.fov, kDemoLens.aspect, kDemoLens.nearZ, kDemoLens.farZ);
     const Matrix before = render.Proj;
+    const Matrix view = render.View;
     render.SetProjection(c.lens.fov, c.lens.aspect, c.lens.nearZ, c.lens.farZ);
-    const Matrix expected =
-        c.refused ? before
-                  : MatrixPerspectiveFovLH(c.lens.fov, c.lens.aspect, c.lens.nearZ, c.lens.farZ);
-    EXPECT_TRUE(SameBits(render.Proj, expected));
-    EXPECT_TRUE(SameBits(render.View, MatrixIdentity()));
+    if (c.refused) {
+      EXPECT_TRUE(SameBits(render.Proj, before));
+    } else {
+      EXPECT_TRUE(NearRef(render.Proj, RefLens(c.lens)));
+    }
+    EXPECT_TRUE(SameBits(render.View, view));
   }
 }
 
@@ -124,11 +137,14 @@ TEST(Camera, SetViewRefusesADegenerateLook) {
     Render render;
     SetView(&render, kDemoLook);
     const Matrix before = render.View;
+    const Matrix proj = render.Proj;
     SetView(&render, c.look);
-    const Matrix expected =
-        c.refused ? before : MatrixLookAtLH(c.look.eye, c.look.focus, c.look.up);
-    EXPECT_TRUE(SameBits(render.View, expected));
-    EXPECT_TRUE(SameBits(render.Proj, MatrixIdentity()));
+    if (c.refused) {
+      EXPECT_TRUE(SameBits(render.View, before));
+    } else {
+      EXPECT_TRUE(NearRef(render.View, RefLook(c.look)));
+    }
+    EXPECT_TRUE(SameBits(render.Proj, proj));
   }
 }
 

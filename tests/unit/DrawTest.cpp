@@ -27,7 +27,7 @@ class DrawTest : public testing::Test {
     render.RS[1] = &wireframe;
     render.Meshes[0].VB = &cube;
     render.Meshes[0].Count = kCubeVertices;
-    render.Meshes[0].Stride = sizeof(Vertex);
+    render.Meshes[0].Stride = 32;
     render.SetProjection(1.0466666f, 1.28f, 0.1f, 2560.0f);
     render.SetView(1.9f, 0.88f, -1.3f, 0, 0, 0, 0, 1, 0);
   }
@@ -50,15 +50,35 @@ class DrawTest : public testing::Test {
     return out;
   }
 
-  std::vector<ContextCall> Bindings() const {
-    return {{"IASetVertexBuffers", {0, 2, Arg(&cube), Arg(&instances), sizeof(Vertex), 80, 0, 0}},
-            {"IASetPrimitiveTopology", {D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST}},
-            {"IASetInputLayout", {Arg(&layout)}},
-            {"IASetIndexBuffer", {0, DXGI_FORMAT_UNKNOWN, 0}},
-            {"RSSetState", {Arg(&solid)}},
-            {"VSSetShader", {Arg(&vertexShader), 0, 0}},
-            {"GSSetShader", {Arg(&geometryShader), 0, 0}},
-            {"PSSetShader", {Arg(&pixelShader), 0, 0}}};
+  // What every DrawInstanced must find bound: the cube in slot 0 with
+  // its stride, the instance buffer in slot 1 with stride 80, a triangle list through the
+  // scene's layout, no index buffer, the solid rasterizer state and the three scene shaders.
+  BoundState SceneBindings() const {
+    BoundState b;
+    b.vertexBuffers[0] = {&cube, 32, 0};
+    b.vertexBuffers[1] = {&instances, 80, 0};
+    b.topology = D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST;
+    b.layout = &layout;
+    b.indexBuffer = nullptr;
+    b.rasterizer = &solid;
+    b.vs = &vertexShader;
+    b.gs = &geometryShader;
+    b.ps = &pixelShader;
+    b.classInstances = 0;
+    return b;
+  }
+
+  // The calls that move the instance data, in order: maps, unmaps and draws.
+  std::vector<ContextCall> DataCalls() const {
+    std::vector<ContextCall> out;
+    for (const ContextCall& c : ctx.calls)
+      if (c.name == "Map" || c.name == "Unmap" || c.name == "DrawInstanced") out.push_back(c);
+    return out;
+  }
+
+  void ExpectSceneBoundAtEveryDraw() const {
+    for (size_t i = 0; i < ctx.boundAtDraw.size(); ++i)
+      EXPECT_EQ(ctx.boundAtDraw[i], SceneBindings()) << "at draw " << i;
   }
 
   ContextCall MapCall() const { return {"Map", {Arg(&instances), 0, D3D11_MAP_WRITE_DISCARD, 0}}; }
@@ -111,13 +131,15 @@ TEST_P(DrawChunkingTest, DrawsEveryRecordInChunks) {
 
   EXPECT_EQ(DrawAndCapture(0), "Debug : vRectBatch -> " + std::to_string(c.records) + "\n");
 
-  std::vector<ContextCall> calls = Bindings();
+  std::vector<ContextCall> calls;
   for (UINT count : c.chunks) {
     calls.push_back(MapCall());
     calls.push_back(UnmapCall());
     calls.push_back(DrawCall(count));
   }
-  EXPECT_EQ(ctx.calls, calls);
+  EXPECT_EQ(DataCalls(), calls);
+  ASSERT_EQ(ctx.boundAtDraw.size(), c.chunks.size());
+  ExpectSceneBoundAtEveryDraw();
   ASSERT_EQ(ctx.drawn.size(), c.chunks.size());
   UINT start = 0;
   for (size_t n = 0; n < c.chunks.size(); ++n) {
@@ -148,10 +170,11 @@ TEST_F(DrawTest, FailedMapStillDrawsTheChunk) {
 
   EXPECT_EQ(DrawAndCapture(0), "Debug : vRectBatch -> 18769\n");
 
-  std::vector<ContextCall> calls = Bindings();
-  calls.insert(calls.end(), {MapCall(), UnmapCall(), DrawCall(8192), MapCall(), DrawCall(8192),
-                             MapCall(), UnmapCall(), DrawCall(2385)});
-  EXPECT_EQ(ctx.calls, calls);
+  const std::vector<ContextCall> calls = {MapCall(),   UnmapCall(),    DrawCall(8192),
+                                          MapCall(),   DrawCall(8192), MapCall(),
+                                          UnmapCall(), DrawCall(2385)};
+  EXPECT_EQ(DataCalls(), calls);
+  ExpectSceneBoundAtEveryDraw();
   ASSERT_EQ(ctx.drawn.size(), 3u);
   EXPECT_TRUE(SameInstances(ctx.drawn[0], &expected[0]));
   EXPECT_TRUE(SameInstances(ctx.drawn[1], &expected[0]));

@@ -78,17 +78,57 @@ class FakeRasterizerState : public FakeChild<ID3D11RasterizerState> {
   }
 };
 
+// What the input assembler, the rasterizer and the shader stages have bound: the state a draw
+// reads, whatever the order of the calls that set it.
+struct BoundState {
+  struct VertexBuffer {
+    const void* buffer = nullptr;
+    UINT stride = 0, offset = 0;
+    bool operator==(const VertexBuffer& o) const {
+      return buffer == o.buffer && stride == o.stride && offset == o.offset;
+    }
+  };
+  VertexBuffer vertexBuffers[2];
+  D3D11_PRIMITIVE_TOPOLOGY topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+  const void* layout = nullptr;
+  const void* indexBuffer = nullptr;
+  const void* rasterizer = nullptr;
+  const void* vs = nullptr;
+  const void* gs = nullptr;
+  const void* ps = nullptr;
+  UINT classInstances = 0;  // over the three stages
+
+  bool operator==(const BoundState& o) const {
+    return vertexBuffers[0] == o.vertexBuffers[0] && vertexBuffers[1] == o.vertexBuffers[1] &&
+           topology == o.topology && layout == o.layout && indexBuffer == o.indexBuffer &&
+           rasterizer == o.rasterizer && vs == o.vs && gs == o.gs && ps == o.ps &&
+           classInstances == o.classInstances;
+  }
+};
+
+inline void PrintTo(const BoundState& b, std::ostream* os) {
+  *os << "{slot 0: " << b.vertexBuffers[0].buffer << " stride " << b.vertexBuffers[0].stride
+      << " offset " << b.vertexBuffers[0].offset << "; slot 1: " << b.vertexBuffers[1].buffer
+      << " stride " << b.vertexBuffers[1].stride << " offset " << b.vertexBuffers[1].offset
+      << "; topology " << b.topology << "; layout " << b.layout << "; index buffer "
+      << b.indexBuffer << "; rasterizer " << b.rasterizer << "; VS " << b.vs << " GS " << b.gs
+      << " PS " << b.ps << "; class instances " << b.classInstances << "}";
+}
+
 class FakeContext : public FakeChild<ID3D11DeviceContext> {
  public:
   static constexpr UINT kCapacity = 8192;  // instances, as VInstBuf holds
 
   std::vector<ContextCall> calls;
-  int failMap = 0;  // 1-based number of the Map call to fail; 0 fails none
+  BoundState bound;                     // as the calls so far left it
+  std::vector<BoundState> boundAtDraw;  // per DrawInstanced
+  int failMap = 0;                      // 1-based number of the Map call to fail; 0 fails none
   std::vector<InstanceData> buffer = std::vector<InstanceData>(kCapacity);
   std::vector<std::vector<InstanceData>> drawn;  // per DrawInstanced, the instances it read
 
   void STDMETHODCALLTYPE IASetInputLayout(ID3D11InputLayout* layout) override {
     Record("IASetInputLayout", {Arg(layout)});
+    bound.layout = layout;
   }
   void STDMETHODCALLTYPE IASetVertexBuffers(UINT startSlot, UINT numBuffers,
                                             ID3D11Buffer* const* buffers, const UINT* strides,
@@ -98,13 +138,17 @@ class FakeContext : public FakeChild<ID3D11DeviceContext> {
     for (UINT i = 0; i < numBuffers; ++i) args.push_back(strides[i]);
     for (UINT i = 0; i < numBuffers; ++i) args.push_back(offsets[i]);
     Record("IASetVertexBuffers", args);
+    for (UINT i = 0; i < numBuffers && startSlot + i < 2; ++i)
+      bound.vertexBuffers[startSlot + i] = {buffers[i], strides[i], offsets[i]};
   }
   void STDMETHODCALLTYPE IASetIndexBuffer(ID3D11Buffer* indexBuffer, DXGI_FORMAT format,
                                           UINT offset) override {
     Record("IASetIndexBuffer", {Arg(indexBuffer), static_cast<uint64_t>(format), offset});
+    bound.indexBuffer = indexBuffer;
   }
   void STDMETHODCALLTYPE IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology) override {
     Record("IASetPrimitiveTopology", {static_cast<uint64_t>(topology)});
+    bound.topology = topology;
   }
   void STDMETHODCALLTYPE IAGetInputLayout(ID3D11InputLayout** layout) override {
     *layout = nullptr;
@@ -135,16 +179,22 @@ class FakeContext : public FakeChild<ID3D11DeviceContext> {
                                      ID3D11ClassInstance* const* classInstances,
                                      UINT numClassInstances) override {
     Record("VSSetShader", {Arg(shader), Arg(classInstances), numClassInstances});
+    bound.vs = shader;
+    bound.classInstances = numClassInstances;
   }
   void STDMETHODCALLTYPE GSSetShader(ID3D11GeometryShader* shader,
                                      ID3D11ClassInstance* const* classInstances,
                                      UINT numClassInstances) override {
     Record("GSSetShader", {Arg(shader), Arg(classInstances), numClassInstances});
+    bound.gs = shader;
+    bound.classInstances += numClassInstances;
   }
   void STDMETHODCALLTYPE PSSetShader(ID3D11PixelShader* shader,
                                      ID3D11ClassInstance* const* classInstances,
                                      UINT numClassInstances) override {
     Record("PSSetShader", {Arg(shader), Arg(classInstances), numClassInstances});
+    bound.ps = shader;
+    bound.classInstances += numClassInstances;
   }
   void STDMETHODCALLTYPE VSGetShader(ID3D11VertexShader** shader, ID3D11ClassInstance**,
                                      UINT* numClassInstances) override {
@@ -189,6 +239,7 @@ class FakeContext : public FakeChild<ID3D11DeviceContext> {
 
   void STDMETHODCALLTYPE RSSetState(ID3D11RasterizerState* state) override {
     Record("RSSetState", {Arg(state)});
+    bound.rasterizer = state;
   }
   void STDMETHODCALLTYPE RSGetState(ID3D11RasterizerState** state) override {
     *state = nullptr;
@@ -258,6 +309,7 @@ class FakeContext : public FakeChild<ID3D11DeviceContext> {
   void STDMETHODCALLTYPE DrawInstanced(UINT vertexCountPerInstance, UINT instanceCount,
                                        UINT startVertex, UINT startInstance) override {
     Record("DrawInstanced", {vertexCountPerInstance, instanceCount, startVertex, startInstance});
+    boundAtDraw.push_back(bound);
     const UINT end = instanceCount < kCapacity ? instanceCount : kCapacity;
     drawn.emplace_back(buffer.begin(), buffer.begin() + end);
   }

@@ -78,3 +78,49 @@ inline void RefTransform(const double p[4], const RefMatrix& m, double out[4]) {
   for (int j = 0; j < 4; ++j)
     out[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + p[3] * m.m[3][j];
 }
+
+// The camera's two matrices straight from their definitions, in double precision.
+// Projection: h = cot(fov / 2), q = far / (far - near).
+inline RefMatrix RefPerspectiveFovLH(double fov, double aspect, double nearZ, double farZ) {
+  const double h = std::cos(fov / 2) / std::sin(fov / 2);
+  const double q = farZ / (farZ - nearZ);
+  return RefRows(h / aspect, 0, 0, 0, 0, h, 0, 0, 0, 0, q, 1, 0, 0, -q * nearZ, 0);
+}
+
+struct RefVector {
+  double x, y, z;
+};
+
+inline RefVector RefSub(const RefVector& a, const RefVector& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline double RefDot(const RefVector& a, const RefVector& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline RefVector RefCross(const RefVector& a, const RefVector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline RefVector RefNormalize(const RefVector& a) {
+  const double n = std::sqrt(RefDot(a, a));
+  return {a.x / n, a.y / n, a.z / n};
+}
+
+// The three axes of a left-handed look-at camera: x right, y up, z along the view.
+struct RefCameraAxes {
+  RefVector x, y, z;
+};
+
+inline RefCameraAxes RefLookAxes(const RefVector& eye, const RefVector& focus,
+                                 const RefVector& up) {
+  RefCameraAxes a;
+  a.z = RefNormalize(RefSub(focus, eye));
+  a.x = RefNormalize(RefCross(up, a.z));
+  a.y = RefCross(a.z, a.x);
+  return a;
+}
+
+inline RefMatrix RefLookAtLH(const RefVector& eye, const RefVector& focus, const RefVector& up) {
+  const RefCameraAxes a = RefLookAxes(eye, focus, up);
+  return RefRows(a.x.x, a.y.x, a.z.x, 0, a.x.y, a.y.y, a.z.y, 0, a.x.z, a.y.z, a.z.z, 0,
+                 -RefDot(a.x, eye), -RefDot(a.y, eye), -RefDot(a.z, eye), 1);
+}

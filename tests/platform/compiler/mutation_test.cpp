@@ -166,6 +166,51 @@ std::string Mutate(const std::string& seed, const std::vector<std::string>& corp
   return s;
 }
 
+// The seeds as they are: each stage that should compile does, each that should not does not.
+// Without this a compiler that refused everything would pass the mutation run below.
+TEST(Mutation, UnmutatedSeedsCompileWhereTheyShould) {
+  const struct {
+    std::string path;
+    const char* entry;
+    const char* target;
+    bool compiles;
+  } seeds[] = {
+      {ProjectShader("shader.hlsl"), "vs_main", "vs_5_0", true},
+      {ProjectShader("shader.hlsl"), "gs_main", "gs_5_0", true},
+      {ProjectShader("shader.hlsl"), "ps_main", "ps_5_0", true},
+      {ProjectShader("swap.hlsl"), "vs_main", "vs_5_0", true},
+      {ProjectShader("swap.hlsl"), "ps_main", "ps_5_0", true},
+      {Fixture("append_mismatch.hlsl"), "vs_main", "vs_5_0", true},
+      {Fixture("append_mismatch.hlsl"), "gs_main", "gs_5_0", false},
+      {Fixture("append_mismatch.hlsl"), "ps_main", "ps_5_0", true},
+      {Fixture("empty.hlsl"), "vs_main", "vs_5_0", false},
+      {Fixture("geometry_error.hlsl"), "vs_main", "vs_5_0", true},
+      {Fixture("geometry_error.hlsl"), "gs_main", "gs_5_0", false},
+      {Fixture("geometry_error.hlsl"), "ps_main", "ps_5_0", true},
+      {Fixture("include.hlsl"), "vs_main", "vs_5_0", false},
+      {Fixture("narrower_reads.hlsl"), "vs_main", "vs_5_0", true},
+      {Fixture("narrower_reads.hlsl"), "ps_main", "ps_5_0", true},
+      {Fixture("stages.hlsl"), "vs_main", "vs_5_0", true},
+      {Fixture("stages.hlsl"), "gs_main", "gs_5_0", true},
+      {Fixture("stages.hlsl"), "ps_main", "ps_5_0", true},
+      {Fixture("syntax_error.hlsl"), "vs_main", "vs_5_0", false},
+      {Fixture("textures.hlsl"), "ps_main", "ps_5_0", true},
+      {Fixture("undeclared.hlsl"), "vs_main", "vs_5_0", false},
+      {Fixture("varying_order.hlsl"), "vs_main", "vs_5_0", true},
+      {Fixture("varying_order.hlsl"), "ps_main", "ps_5_0", true},
+      {Fixture("warning.hlsl"), "vs_main", "vs_5_0", true},
+  };
+  for (const auto& s : seeds) {
+    const CompileResult r = CompileFile(s.path, s.entry, s.target);
+    EXPECT_EQ(SUCCEEDED(r.hr), s.compiles) << s.path << " " << s.entry << ": " << r.messages;
+    EXPECT_EQ(r.has_code, s.compiles) << s.path << " " << s.entry;
+  }
+}
+
+// The share of mutants that compile is about 18% with a thousand inputs; below two thirds of
+// that the mutator or the compiler has changed, and the deeper paths go unexercised.
+constexpr double kCompiledFloor = 0.12;
+
 int Inputs() {
   const char* env = std::getenv("BOXFIELD_MUTATIONS");
   return env && std::atoi(env) > 0 ? std::atoi(env) : 1000;
@@ -223,6 +268,7 @@ TEST(Mutation, EveryInputCompilesOrFailsWithAMessageAndLeavesNoBlob) {
       "mutation: %d inputs, %d compiled, %d refused with a message (%d of them as a crash "
       "of the compiler)\n",
       inputs, compiled, inputs - compiled, crashed);
+  EXPECT_GE(compiled, kCompiledFloor * inputs) << "too few mutants compile";
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
