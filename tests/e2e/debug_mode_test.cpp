@@ -15,7 +15,7 @@ using e2e::XServer;
 
 const char kFrameLine[] = "Debug : vRectBatch -> 18769\n";
 const char kStartUpEnd[] = "Input::Init S_OK intiialize \n";
-const double kSlow = 60;  // llvmpipe on a shared two-core machine
+using e2e::kSlow;
 
 // The start-up transcript with the pointers, which differ from run to run, masked.
 std::string StartUp(const std::string& out) {

@@ -160,9 +160,18 @@ std::string Program::Errors() const {
 }
 
 bool Program::WaitForOutput(const std::string& needle, double seconds, size_t count) const {
+  return WaitUntil([&](const std::string& out) { return Count(out, needle) >= count; }, seconds);
+}
+
+bool Program::WaitUntil(const std::function<bool(const std::string& out)>& done,
+                        double seconds) const {
+  return Eventually([&] { return done(Output()); }, seconds);
+}
+
+bool Eventually(const std::function<bool()>& done, double seconds) {
   const auto start = Clock::now();
   do {
-    if (Count(Output(), needle) >= count) return true;
+    if (done()) return true;
     Pause();
   } while (Since(start) < seconds);
   return false;
@@ -280,14 +289,6 @@ std::vector<std::string> Lines(const std::string& text) {
   std::string line;
   while (std::getline(ss, line)) lines.push_back(line);
   return lines;
-}
-
-size_t Count(const std::string& text, const std::string& needle) {
-  size_t n = 0;
-  for (size_t pos = text.find(needle); pos != std::string::npos;
-       pos = text.find(needle, pos + needle.size()))
-    ++n;
-  return n;
 }
 
 }  // namespace e2e

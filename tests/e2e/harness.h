@@ -5,11 +5,18 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/text.h"
+
 namespace e2e {
+
+// The one limit on every wait for the program: only a hung program reaches it, on llvmpipe on
+// a shared two-core machine with the sanitizers on.
+inline constexpr double kSlow = 120;
 
 // A private Xvfb server, so tests can run side by side without sharing keyboard focus.
 class XServer {
@@ -64,12 +71,14 @@ class Program {
   std::string Output() const;  // standard output so far
   std::string Errors() const;  // standard error so far
   bool WaitForOutput(const std::string& needle, double seconds, size_t count = 1) const;
+  // Waits until `done` holds of the standard output so far.
+  bool WaitUntil(const std::function<bool(const std::string& out)>& done, double seconds) const;
   // Exit code, or -1 if it is still running after `seconds`.
   int WaitForExit(double seconds);
   bool running();
 
   // The program's main window (found by its title), 0 if it does not appear in time.
-  unsigned long FindWindow(double seconds = 10);
+  unsigned long FindWindow(double seconds = kSlow);
   void Key(const std::string& keysym);  // press and release, with the window focused
   void KeyDown(const std::string& keysym);
   void KeyUp(const std::string& keysym);
@@ -93,6 +102,9 @@ class Program {
 
 // Lines of `text` split at '\n' (carriage returns kept).
 std::vector<std::string> Lines(const std::string& text);
-size_t Count(const std::string& text, const std::string& needle);
+using test_support::Count;
+
+// Polls `done` until it holds; false if `seconds` pass first.
+bool Eventually(const std::function<bool()>& done, double seconds);
 
 }  // namespace e2e

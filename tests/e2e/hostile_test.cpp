@@ -21,7 +21,7 @@ using e2e::Program;
 using e2e::XServer;
 
 const char kFrameLine[] = "Debug : vRectBatch -> 18769\n";
-const double kSlow = 120;  // llvmpipe on a shared two-core machine, sanitizers on
+using e2e::kSlow;
 
 enum class Hostile { Directory, Unreadable, HugeGarbage };
 

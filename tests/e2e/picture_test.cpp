@@ -2,14 +2,14 @@
 // the per-frame console line, and shader files that go missing or are reloaded with F5.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "harness.h"
+#include "support/transcript.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using e2e::Program;
 using e2e::XServer;
 
 const char kFrameLine[] = "Debug : vRectBatch -> 18769\n";
-const double kSlow = 60;  // llvmpipe on a shared two-core machine
+using e2e::kSlow;
 
 long ResidentKiB(const Program& app) {
   std::ifstream status("/proc/" + std::to_string(app.pid()) + "/status");
@@ -34,12 +34,9 @@ TEST(Picture, StartUpTranscriptThenOneLinePerFrame) {
   ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow, 3)) << app.Output() << app.Errors();
   const std::string out = app.Output();
 
-  const std::string hex = "[0-9A-F]{8,16}";
-  std::string line = "[A-Za-z.]+ *= [0-9x A-F]+\n";
-  std::string report = "={54}\n(?:" + line + "){19}={54}\n\n";
-  const std::regex startup("dxgi       :" + hex + "\nadapter    :" + hex + "\ndxgiFactory:" + hex +
-                           "\n\\[Render::ResetShader\\]\n(" + report + ")(" + report +
-                           ")Input::Init S_OK intiialize \n");
+  // The input's line holds no character special to a regular expression.
+  const std::regex startup(test_support::StartUpPattern(test_support::kAnyPointer) +
+                           test_support::kInputReady);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(out, m, startup)) << out.substr(0, 2000);
   EXPECT_EQ(m.position(0), 0);
@@ -85,13 +82,19 @@ TEST(Reload, HoldingF5ReloadsEveryFrameUntilReleased) {
   app.KeyDown("F5");
   ASSERT_TRUE(app.WaitForOutput("[Render::ResetShader]\n", kSlow, 4));
   app.KeyUp("F5");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // While F5 is down every frame reloads, so three frames after the last banner show that the
+  // release has arrived, and that the last reload has printed its report.
+  const std::string banner = "[Render::ResetShader]\n";
+  ASSERT_TRUE(app.WaitUntil(
+      [&](const std::string& out) { return Count(out.substr(out.rfind(banner)), kFrameLine) >= 3; },
+      kSlow))
+      << app.Output();
   const std::string held = app.Output();
-  const size_t banners = Count(held, "[Render::ResetShader]\n");
+  const size_t banners = Count(held, banner);
   // Each reload prints the banner and one report, and follows a frame.
   EXPECT_EQ(Count(held, "MSAA.Quality = 0\n"), banners + 1);
   ASSERT_TRUE(app.WaitForOutput(kFrameLine, kSlow, Count(held, kFrameLine) + 3));
-  EXPECT_EQ(Count(app.Output(), "[Render::ResetShader]\n"), banners) << "released F5 reloads";
+  EXPECT_EQ(Count(app.Output(), banner), banners) << "released F5 reloads";
   app.Key("Escape");
   ASSERT_EQ(app.WaitForExit(kSlow), 0);
   EXPECT_NE(app.Errors().find("platform: live objects at exit: 0\n"), std::string::npos)
@@ -126,6 +129,10 @@ TEST(Reload, NoSceneFileAtStartUpDrawsNothingAndHoldsItsMemory) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   Program app(x.display(), files,
               {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0"}});
+  // The program is a process of its own, so its allocations cannot be counted from here: the
+  // bound is on resident memory, generous against the allocator's and the driver's own
+  // growth yet a fraction of what piled-up boxes would take. The exact count of the same case
+  // is FrameAllocations' NoSceneFile, in-process.
   ASSERT_TRUE(app.WaitForOutput(" fps            \r", kSlow)) << app.Errors();
   const long early = ResidentKiB(app);
   // Let a few hundred frames go by; each would queue 1.2 MB of boxes if they piled up.

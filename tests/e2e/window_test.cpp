@@ -27,7 +27,7 @@ TEST(Window, IsTitledAndSizedAtTheTopLeft) {
 TEST(MainLoop, PrintsAFrameRateReadingOverItsOwnLine) {
   XServer x;
   Program app(x.display(), Program::ProjectShaders());
-  ASSERT_TRUE(app.WaitForOutput(" fps            \r", 3.0)) << app.Output() << app.Errors();
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", e2e::kSlow)) << app.Output() << app.Errors();
 }
 
 TEST(MainLoop, EscapeEndsTheRunWithExitCodeZero) {
@@ -35,7 +35,7 @@ TEST(MainLoop, EscapeEndsTheRunWithExitCodeZero) {
   Program app(x.display(), Program::ProjectShaders());
   ASSERT_NE(app.FindWindow(), 0u) << app.Output() << app.Errors();
   app.Key("Escape");
-  EXPECT_EQ(app.WaitForExit(10), 0) << app.Errors();
+  EXPECT_EQ(app.WaitForExit(e2e::kSlow), 0) << app.Errors();
 }
 
 TEST(MainLoop, WindowManagerCloseEndsTheRunWithExitCodeZero) {
@@ -43,12 +43,12 @@ TEST(MainLoop, WindowManagerCloseEndsTheRunWithExitCodeZero) {
   Program app(x.display(), Program::ProjectShaders());
   ASSERT_NE(app.FindWindow(), 0u);
   app.RequestClose();
-  EXPECT_EQ(app.WaitForExit(10), 0) << app.Errors();
+  EXPECT_EQ(app.WaitForExit(e2e::kSlow), 0) << app.Errors();
 }
 
 TEST(MainLoop, WithoutADisplayItSaysSoAndExitsWithOne) {
   Program app("", Program::ProjectShaders());
-  EXPECT_EQ(app.WaitForExit(10), 1);
+  EXPECT_EQ(app.WaitForExit(e2e::kSlow), 1);
   EXPECT_NE(app.Errors().find("boxfield: cannot create the main window"), std::string::npos)
       << app.Errors();
   EXPECT_EQ(app.Output(), "");
@@ -57,9 +57,9 @@ TEST(MainLoop, WithoutADisplayItSaysSoAndExitsWithOne) {
 TEST(MainLoop, ReleasesEveryPlatformObjectBeforeExit) {
   XServer x;
   Program app(x.display(), Program::ProjectShaders(), {{"BOXFIELD_REPORT_LIVE", "1"}});
-  ASSERT_TRUE(app.WaitForOutput(" fps            \r", 5.0)) << app.Errors();
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", e2e::kSlow)) << app.Errors();
   app.Key("Escape");
-  ASSERT_EQ(app.WaitForExit(10), 0);
+  ASSERT_EQ(app.WaitForExit(e2e::kSlow), 0);
   EXPECT_NE(app.Errors().find("platform: live objects at exit: 0\n"), std::string::npos)
       << app.Errors();
 }

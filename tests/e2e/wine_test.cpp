@@ -7,10 +7,11 @@
 
 #include <cstdlib>
 #include <regex>
+#include <set>
 #include <string>
-#include <thread>
 
 #include "harness.h"
+#include "support/transcript.h"
 
 namespace {
 
@@ -45,53 +46,57 @@ TEST(Windows, SameProgramRunsUnderWine) {
   const std::string prefix = WinePrefix(x.display());
   Program app(x.display(), Program::ProjectShaders(),
               {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}}, {"wine", BOXFIELD_WINDOWS_EXE});
-  ASSERT_TRUE(app.WaitForOutput(" fps            \r", 90)) << app.Output() << app.Errors();
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", e2e::kSlow)) << app.Output() << app.Errors();
   // The Windows C runtime writes each line break to a file as CR LF.
   const std::string out = std::regex_replace(app.Output(), std::regex("\r\n"), "\n");
 
   // Eight-digit pointers exactly, as a 32-bit program prints them.
   const std::string hex = "[0-9A-F]{8}";
-  const std::regex dxgi("^dxgi       :" + hex + "\nadapter    :" + hex + "\ndxgiFactory:" + hex +
-                        "\n\\[Render::ResetShader\\]\n");
-  EXPECT_TRUE(std::regex_search(out, dxgi)) << out.substr(0, 600);
-  // The line break after a handle is looked ahead at, not taken, so that it still starts the
-  // next line's match: thirteen handles in each of the two reports.
-  const std::regex handle(
-      "\n(dev|ctx|chain|RTV|DTex|DSS|DSV|BS|SState|VInstBuf|BackTex|"
-      "BackRTV|BackSRV) +=  ?0x(" +
-      hex + ")(?=\n)");
-  size_t handles = 0;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), handle); it != std::sregex_iterator();
-       ++it, ++handles)
-    EXPECT_NE((*it)[2].str(), "00000000") << (*it)[1].str();
+  EXPECT_TRUE(std::regex_search(out, std::regex("^" + test_support::DxgiLinesPattern(hex))))
+      << out.substr(0, 600);
+  // Two whole reports; a scene stage Wine's compiler refuses prints its error before them and
+  // reads 00000000 in them, so only the handles outside the scene's shaders must be set.
+  const std::regex report(test_support::ReportPattern(hex));
+  const std::regex handle("\n(\\w+) += 0x(" + hex + ")(?=\n)");
+  const std::set<std::string> sceneShaders = {"IL", "VS", "PS", "GS"};
+  size_t reports = 0, handles = 0;
+  for (auto r = std::sregex_iterator(out.begin(), out.end(), report); r != std::sregex_iterator();
+       ++r, ++reports) {
+    const std::string text = r->str();
+    for (auto h = std::sregex_iterator(text.begin(), text.end(), handle);
+         h != std::sregex_iterator(); ++h) {
+      if (sceneShaders.count((*h)[1].str())) continue;
+      ++handles;
+      EXPECT_NE((*h)[2].str(), "00000000") << (*h)[1].str();
+    }
+  }
+  EXPECT_EQ(reports, 2u) << out.substr(0, 2000);
   EXPECT_EQ(handles, 2u * 13u) << out.substr(0, 2000);
-  EXPECT_EQ(
-      e2e::Count(out,
-                 "MSAA.Quality = 0\n======================================================\n\n"),
-      2u);
   // The pass's shaders are within what every compiler accepts.
   EXPECT_EQ(out.find("ERROR Render::InitBackSwap"), std::string::npos) << out;
   EXPECT_EQ(out.find("ERROR Pixel Shader"), std::string::npos);
-  EXPECT_NE(out.find("Input::Init S_OK intiialize \n"), std::string::npos);
+  EXPECT_NE(out.find(test_support::kInputReady), std::string::npos);
   // Boxes are counted only when the scene's geometry stage compiled there.
   if (out.find("ERROR Render::ResetShader : CreateGeometryShader") != std::string::npos) {
     EXPECT_EQ(out.find("Debug : vRectBatch"), std::string::npos);
   }
 
   // The window shows the clear colour in its client area, once Wine has shown a frame.
-  bool blue = false;
-  for (int tries = 0; tries < 40 && !blue; ++tries) {
-    const e2e::Image img = app.Screenshot();
-    ASSERT_EQ(img.width, 1024);
-    ASSERT_EQ(img.height, 800);
-    const e2e::Pixel& sky = img.at(512, 100);
-    blue = sky.r == 0 && sky.g == 0 && sky.b == 255;
-    if (!blue) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
+  const bool blue = e2e::Eventually(
+      [&] {
+        const e2e::Image img = app.Screenshot();
+        if (img.width != 1024 || img.height != 800) return false;
+        const e2e::Pixel& sky = img.at(512, 100);
+        return sky.r == 0 && sky.g == 0 && sky.b == 255;
+      },
+      e2e::kSlow);
   EXPECT_TRUE(blue);
+  const e2e::Image img = app.Screenshot();
+  EXPECT_EQ(img.width, 1024);
+  EXPECT_EQ(img.height, 800);
 
   app.Key("Escape");
-  EXPECT_EQ(app.WaitForExit(60), 0) << app.Errors();
+  EXPECT_EQ(app.WaitForExit(e2e::kSlow), 0) << app.Errors();
 }
 
 }  // namespace

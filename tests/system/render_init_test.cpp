@@ -4,15 +4,16 @@
 #include <platform_testing.h>
 
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 
 #include "render/Render.h"
+#include "support/startup_faults.h"
+#include "support/transcript.h"
 #include "system_fixture.h"
 
 namespace {
-
-using platform_testing::Call;
 
 TEST_F(SystemFixture, InitCreatesEveryObjectWithItsDescription) {
   Render render;
@@ -81,66 +82,7 @@ TEST_F(SystemFixture, StartUpTranscriptHasTheDxgiLinesAndTwoEqualReports) {
   Render render;
   const std::string out = Init(render);
 
-  const std::string hex = "[0-9A-F]{8,16}";
-  const std::string report =
-      "======================================================\n"
-      "dev          = 0x" +
-      hex +
-      "\n"
-      "ctx          = 0x" +
-      hex +
-      "\n"
-      "chain        = 0x" +
-      hex +
-      "\n"
-      "RTV          = 0x" +
-      hex +
-      "\n"
-      "DTex         = 0x" +
-      hex +
-      "\n"
-      "DSS          = 0x" +
-      hex +
-      "\n"
-      "DSV          = 0x" +
-      hex +
-      "\n"
-      "IL           = 0x" +
-      hex +
-      "\n"
-      "VS           = 0x" +
-      hex +
-      "\n"
-      "PS           = 0x" +
-      hex +
-      "\n"
-      "GS           = 0x" +
-      hex +
-      "\n"
-      "BS           = 0x" +
-      hex +
-      "\n"
-      "SState       = 0x" +
-      hex +
-      "\n"
-      "VInstBuf     = 0x" +
-      hex +
-      "\n"
-      "BackTex      = 0x" +
-      hex +
-      "\n"
-      "BackRTV      = 0x" +
-      hex +
-      "\n"
-      "BackSRV      = 0x" +
-      hex +
-      "\n"
-      "MSAA.Count   = 1\n"
-      "MSAA.Quality = 0\n"
-      "======================================================\n\n";
-  const std::regex transcript("dxgi       :" + hex + "\nadapter    :" + hex +
-                              "\ndxgiFactory:" + hex + "\n\\[Render::ResetShader\\]\n(" + report +
-                              ")(" + report + ")");
+  const std::regex transcript(test_support::StartUpPattern(test_support::kAnyPointer));
   std::smatch m;
   ASSERT_TRUE(std::regex_match(out, m, transcript)) << out;
   EXPECT_EQ(m[1].str(), m[2].str());  // nothing the report shows changes in between
@@ -184,20 +126,11 @@ TEST(RenderConstruction, ConstructAndDestroyWithoutInitTouchesNothing) {
 
 // Each creation of the set-up failing in turn: the program keeps going, never calls through
 // the missing handle, reports it as 00000000 and releases everything it did create.
-struct FailureCase {
-  Call call;
-  int skip;
-  const char* label;  // the report line that must read null, or "" when it has none
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) {
-  *os << platform_testing::CallName(c.call) << " #" << c.skip;
-}
-
-class InitFailure : public SystemFixture, public testing::WithParamInterface<FailureCase> {};
+class InitFailure : public SystemFixture,
+                    public testing::WithParamInterface<test_support::StartUpFault> {};
 
 TEST_P(InitFailure, KeepsRunningAndReportsTheNullHandle) {
-  const FailureCase& c = GetParam();
+  const test_support::StartUpFault& c = GetParam();
   const int before = platform_testing::LiveObjectsTotal();
   {
     Render render;
@@ -205,43 +138,24 @@ TEST_P(InitFailure, KeepsRunningAndReportsTheNullHandle) {
     const std::string out = Init(render);
     EXPECT_EQ(platform_testing::PendingFailures(c.call), 0) << "the failure never fired";
     platform_testing::ClearFailures();
+    if (c.handle) {
+      EXPECT_EQ(c.handle(render), nullptr);
+    }
     if (*c.label) {
-      EXPECT_NE(out.find(std::string(c.label) + "0x00000000\n"), std::string::npos) << out;
+      const std::string line =
+          c.label + std::string(13 - std::strlen(c.label), ' ') + "= 0x00000000\n";
+      EXPECT_NE(out.find(line), std::string::npos) << out;
     }
     RunFrames(render, 3);
   }
   EXPECT_EQ(platform_testing::LiveObjectsTotal(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachCreation, InitFailure,
-    testing::Values(FailureCase{Call::D3D11CreateDevice, 0, "dev          = "},
-                    FailureCase{Call::QueryInterface, 0, ""}, FailureCase{Call::GetAdapter, 0, ""},
-                    FailureCase{Call::GetParent, 0, ""},
-                    FailureCase{Call::CreateSwapChain, 0, "chain        = "},
-                    FailureCase{Call::GetBuffer, 0, "RTV          = "},
-                    FailureCase{Call::CreateRenderTargetView, 0, "RTV          = "},
-                    FailureCase{Call::CreateTexture2D, 0, "DTex         = "},
-                    FailureCase{Call::CreateDepthStencilView, 0, "DSV          = "},
-                    FailureCase{Call::CreateBuffer, 0, "VInstBuf     = "},
-                    FailureCase{Call::CreateBlendState, 0, "BS           = "},
-                    FailureCase{Call::CreateDepthStencilState, 0, "DSS          = "},
-                    FailureCase{Call::CreateRasterizerState, 0, ""},
-                    FailureCase{Call::CreateSamplerState, 0, "SState       = "},
-                    FailureCase{Call::CreateTexture2D, 1, "BackTex      = "},
-                    FailureCase{Call::CreateRenderTargetView, 1, "BackRTV      = "},
-                    FailureCase{Call::CreateShaderResourceView, 0, "BackSRV      = "},
-                    FailureCase{Call::CreateVertexShader, 0, "VS           = "},
-                    FailureCase{Call::CreateInputLayout, 0, "IL           = "},
-                    FailureCase{Call::CreateGeometryShader, 0, "GS           = "},
-                    FailureCase{Call::CreatePixelShader, 0, "PS           = "},
-                    FailureCase{Call::CreateVertexShader, 1, ""},
-                    FailureCase{Call::CreateBuffer, 1, ""},  // the pass's quad
-                    FailureCase{Call::CreateBuffer, 2, ""},  // the cube
-                    FailureCase{Call::D3DCompileFromFile, 0, "VS           = "}),
-    [](const testing::TestParamInfo<FailureCase>& info) {
-      return std::string(platform_testing::CallName(info.param.call)) + "_" +
-             std::to_string(info.param.skip);
-    });
+INSTANTIATE_TEST_SUITE_P(EachCreation, InitFailure,
+                         testing::ValuesIn(test_support::StartUpFaults()),
+                         [](const testing::TestParamInfo<test_support::StartUpFault>& info) {
+                           return std::string(platform_testing::CallName(info.param.call)) + "_" +
+                                  std::to_string(info.param.skip);
+                         });
 
 }  // namespace

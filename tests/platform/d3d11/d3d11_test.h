@@ -61,15 +61,24 @@ inline ULONG RefCount(IUnknown* object) {
 }
 
 // Compiles an entry point of a shader in the fixtures' d3d11 folder.
-inline Com<ID3DBlob> CompileFixture(const char* file, const char* entry, const char* target) {
-  std::string path = std::string(FIXTURES_DIR) + "/d3d11/" + file;
+inline Com<ID3DBlob> CompileAt(const std::string& path, const char* entry, const char* target) {
   std::wstring wide(path.begin(), path.end());
   Com<ID3DBlob> code, errors;
   HRESULT hr = D3DCompileFromFile(wide.c_str(), nullptr, nullptr, entry, target, 0, 0, code.Put(),
                                   errors.Put());
-  EXPECT_EQ(hr, S_OK) << file << " " << entry << ": "
+  EXPECT_EQ(hr, S_OK) << path << " " << entry << ": "
                       << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
   return code;
+}
+
+// A shader written for the layer's tests alone.
+inline Com<ID3DBlob> CompileFixture(const char* file, const char* entry, const char* target) {
+  return CompileAt(std::string(FIXTURES_DIR) + "/d3d11/" + file, entry, target);
+}
+
+// One of the program's own shader files, as it ships.
+inline Com<ID3DBlob> CompileShipped(const char* file, const char* entry, const char* target) {
+  return CompileAt(std::string(SHADERS_DIR) + "/" + file, entry, target);
 }
 
 class D3D11Test : public ::testing::Test {

@@ -256,9 +256,10 @@ TEST_F(Draws, DefaultDepthStateKeepsTheNearestWithADepthBuffer) {
 }
 
 TEST_F(Draws, SceneLayoutDrawsEachInstanceWhereItsMatrixPutsItAfterEachDiscard) {
-  Com<ID3DBlob> vs_code = Compile("instanced.hlsl", "vs_main", "vs_5_0");
-  Com<ID3DBlob> gs_code = Compile("instanced.hlsl", "gs_main", "gs_5_0");
-  Com<ID3DBlob> ps_code = Compile("instanced.hlsl", "ps_main", "ps_5_0");
+  // The program's own scene shaders, geometry stage and light included.
+  Com<ID3DBlob> vs_code = CompileShipped("shader.hlsl", "vs_main", "vs_5_0");
+  Com<ID3DBlob> gs_code = CompileShipped("shader.hlsl", "gs_main", "gs_5_0");
+  Com<ID3DBlob> ps_code = CompileShipped("shader.hlsl", "ps_main", "ps_5_0");
   Com<ID3D11InputLayout> layout = Layout(kSceneLayout, 7, vs_code.Get());
   Com<ID3D11VertexShader> vs = Vs(vs_code.Get());
   Com<ID3D11GeometryShader> gs = Gs(gs_code.Get());
@@ -297,10 +298,12 @@ TEST_F(Draws, SceneLayoutDrawsEachInstanceWhereItsMatrixPutsItAfterEachDiscard) 
     context_->DrawInstanced(6, static_cast<UINT>(chunk.size()), 0, 0);
   }
   std::vector<uint32_t> pixels = ReadAs<uint32_t>(target_.Get());
-  EXPECT_EQ(Pixel(pixels, 16, 16), 0xff0000ffu);  // top-left: red
-  EXPECT_EQ(Pixel(pixels, 48, 16), 0xff00ff00u);  // top-right: green
-  EXPECT_EQ(Pixel(pixels, 16, 48), 0xffff0000u);  // bottom-left: blue
-  EXPECT_EQ(Pixel(pixels, 48, 48), 0xffffffffu);  // bottom-right: white
+  // The squares face along z, which the light (0.4, 1, -0.6) shades by
+  // 0.45 + 0.55 * 0.6 / |(0.4, 1, -0.6)| = 0.71767, worked by hand: 183.005 of 255, 0xb7.
+  EXPECT_EQ(Pixel(pixels, 16, 16), 0xff0000b7u);  // top-left: red
+  EXPECT_EQ(Pixel(pixels, 48, 16), 0xff00b700u);  // top-right: green
+  EXPECT_EQ(Pixel(pixels, 16, 48), 0xffb70000u);  // bottom-left: blue
+  EXPECT_EQ(Pixel(pixels, 48, 48), 0xffb7b7b7u);  // bottom-right: white
   EXPECT_EQ(Pixel(pixels, 32, 32), kClear);
   EXPECT_EQ(Pixel(pixels, 16, 2), kClear);  // above the first square
 }
@@ -331,8 +334,9 @@ TEST_F(Draws, PixelStageSamplesTheBoundViewWithTheBoundSampler) {
   Com<ID3D11SamplerState> sampler;
   ASSERT_EQ(device_->CreateSamplerState(&point, sampler.Put()), S_OK);
 
-  Com<ID3DBlob> vs_code = Compile("textured.hlsl", "vs_main", "vs_5_0");
-  Com<ID3DBlob> ps_code = Compile("textured.hlsl", "ps_main", "ps_5_0");
+  // The program's own pass shaders, which sample the scene's texture at the coordinate given.
+  Com<ID3DBlob> vs_code = CompileShipped("swap.hlsl", "vs_main", "vs_5_0");
+  Com<ID3DBlob> ps_code = CompileShipped("swap.hlsl", "ps_main", "ps_5_0");
   Com<ID3D11InputLayout> layout = Layout(kSceneLayout, 2, vs_code.Get());
   Com<ID3D11VertexShader> vs = Vs(vs_code.Get());
   Com<ID3D11PixelShader> ps = Ps(ps_code.Get());
@@ -364,8 +368,7 @@ TEST_F(Draws, PixelStageSamplesTheBoundViewWithTheBoundSampler) {
 }
 
 TEST_F(Draws, InputLayoutMatchesEveryShaderInputByNameAndIndex) {
-  Com<ID3DBlob> vs = Compile("instanced.hlsl", "vs_main", "vs_5_0");
-  Com<ID3DBlob> ps = Compile("instanced.hlsl", "ps_main", "ps_5_0");
+  Com<ID3DBlob> vs = CompileShipped("shader.hlsl", "vs_main", "vs_5_0");
   using Elements = std::vector<D3D11_INPUT_ELEMENT_DESC>;
   auto scene = [] { return Elements(kSceneLayout, kSceneLayout + 7); };
   auto with = [&](std::initializer_list<D3D11_INPUT_ELEMENT_DESC> extra) {

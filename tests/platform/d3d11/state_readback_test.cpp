@@ -19,7 +19,7 @@ struct Float4 {
   float x, y, z, w;
 };
 struct Vertex {
-  Float4 pos, data;  // data: the colour (flat.hlsl) or the texture coordinate (textured.hlsl)
+  Float4 pos, data;  // data: the colour (flat.hlsl) or the texture coordinate (swap.hlsl)
 };
 
 // What a row expects at one place after its draw.
@@ -123,9 +123,9 @@ class StateReadback : public D3D11Test {
     Triangles(v, colour);
   }
 
-  // The whole target through textured.hlsl, sampling `texture` with a sampler of `filter` and
-  // `address` (along u; v clamps) at a texture coordinate running from u0 at the left edge to
-  // u1 at the right, with v = 0.5.
+  // The whole target through the program's own pass (swap.hlsl), sampling `texture` with a sampler
+  // of `filter` and `address` (along u; v clamps) at a texture coordinate running from u0 at the
+  // left edge to u1 at the right, with v = 0.5.
   void Sample(ID3D11Texture2D* texture, D3D11_FILTER filter, D3D11_TEXTURE_ADDRESS_MODE address,
               const Float4& border, float u0, float u1) {
     D3D11_SAMPLER_DESC sd{};
@@ -148,7 +148,7 @@ class StateReadback : public D3D11Test {
         {{-1, 1, 0, 1}, {u0, 0.5f, 0, 1}},  {{1, 1, 0, 1}, {u1, 0.5f, 0, 1}},
         {{-1, -1, 0, 1}, {u0, 0.5f, 0, 1}}, {{1, 1, 0, 1}, {u1, 0.5f, 0, 1}},
         {{1, -1, 0, 1}, {u1, 0.5f, 0, 1}},  {{-1, -1, 0, 1}, {u0, 0.5f, 0, 1}}};
-    Run("textured.hlsl", quad);
+    Run("swap.hlsl", quad);
   }
 
   // A 2 x 1 RGBA8 texture of the two texels given, one mip level.
@@ -185,10 +185,12 @@ class StateReadback : public D3D11Test {
 
  private:
   void Run(const char* file, const std::vector<Vertex>& vertices) {
-    Com<ID3DBlob> vs_code = CompileFixture(file, "vs_main", "vs_5_0");
-    Com<ID3DBlob> ps_code = CompileFixture(file, "ps_main", "ps_5_0");
+    // The sampling rows go through the shipped pass's shaders, the rest through a fixture.
+    const bool textured = std::string(file) == "swap.hlsl";
+    const auto compile = textured ? CompileShipped : CompileFixture;
+    Com<ID3DBlob> vs_code = compile(file, "vs_main", "vs_5_0");
+    Com<ID3DBlob> ps_code = compile(file, "ps_main", "ps_5_0");
     ASSERT_TRUE(vs_code && ps_code);
-    const bool textured = std::string(file) == "textured.hlsl";
     const D3D11_INPUT_ELEMENT_DESC elements[] = {
         {"POSITION", 0, kFloat4, 0, 0, kPerVertex, 0},
         {textured ? "TEXCOORD" : "COLOR", 0, kFloat4, 0, 16, kPerVertex, 0}};

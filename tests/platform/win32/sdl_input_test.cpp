@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/win32/test_window.h"
 #include "platform/win32/x_keys.h"
 #include "win32/sdl_window.h"
@@ -139,6 +141,20 @@ TEST_F(SdlInputTest, SdlQuitIsIgnored) {
   EXPECT_EQ(SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0);
 }
 
+// Every wait below ends on its event; only a hung layer or X server reaches this limit.
+constexpr std::chrono::seconds kHungLayer(30);
+
+// Polls `done` until it holds or kHungLayer passes.
+template <typename Done>
+bool Eventually(Done done) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() - start > kHungLayer) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
 // Key presses that come to SDL from the X server, so that SDL's keyboard state changes too.
 // They go to the test's window alone, but SDL takes keys only while the window has the
 // keyboard focus, which a test running beside this one on the same display may take at any
@@ -189,12 +205,10 @@ class RealKeyTest : public WindowTest {
   bool Focus() {
     SDL_RaiseWindow(sdl_);
     SDL_SetWindowInputFocus(sdl_);
-    for (int tries = 0; tries < 200; ++tries) {
+    return Eventually([&] {
       SDL_PumpEvents();
-      if (SDL_GetKeyboardFocus() == sdl_) return true;
-      Sleep(10);
-    }
-    return false;
+      return SDL_GetKeyboardFocus() == sdl_;
+    });
   }
 
   bool Key(const char* keysym, bool press) {
@@ -202,12 +216,15 @@ class RealKeyTest : public WindowTest {
     return SendXKey(sdl_, keysym, press);
   }
 
+  // Waits for the message, or for the focus to go elsewhere, which means the key never
+  // reached SDL and the press is to be made again.
   bool WaitForMessage(UINT message, MSG* msg) {
-    for (int tries = 0; tries < 100; ++tries) {
-      if (PeekMessageA(msg, hwnd_, message, message, PM_REMOVE)) return true;
-      Sleep(10);
-    }
-    return false;
+    bool got = false;
+    Eventually([&] {
+      got = PeekMessageA(msg, hwnd_, message, message, PM_REMOVE);
+      return got || SDL_GetKeyboardFocus() != sdl_;
+    });
+    return got;
   }
 
   HWND hwnd_ = nullptr;
@@ -235,8 +252,10 @@ TEST_F(RealKeyTest, KeyMessagesAndGetAsyncKeyStateFollowTheKeyboard) {
     SCOPED_TRACE(c.keysym);
     EXPECT_EQ(GetAsyncKeyState(c.vk), 0);
     Observed seen;
-    for (int attempt = 0; attempt < 5 && !seen.kept_focus; ++attempt)
+    const auto start = std::chrono::steady_clock::now();
+    do {
       seen = PressAndRelease(c.keysym, c.vk, c.sided_vk, c.down, c.up);
+    } while (!seen.kept_focus && std::chrono::steady_clock::now() - start < kHungLayer);
     ASSERT_TRUE(seen.kept_focus);
     EXPECT_TRUE(seen.down_seen);
     EXPECT_EQ(seen.down_vk, static_cast<WPARAM>(c.vk));

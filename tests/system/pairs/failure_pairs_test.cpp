@@ -10,57 +10,22 @@
 #include <vector>
 
 #include "render/Render.h"
+#include "support/startup_faults.h"
+#include "support/text.h"
 #include "system/system_fixture.h"
 
 namespace {
 
 using platform_testing::Call;
 
-struct Fault {
-  Call call;
-  int skip;
-  // The handle the failing call leaves null, or nullptr when the report has no line for it.
-  const void* (*handle)(const Render&);
-};
-
-#define HANDLE(field) [](const Render& r) -> const void* { return r.field; }
-
 // Start-up's creations in the order Init makes them, then the Map of each of three frames.
-const Fault kFaults[] = {
-    {Call::D3D11CreateDevice, 0, HANDLE(dev)},
-    {Call::QueryInterface, 0, nullptr},
-    {Call::GetAdapter, 0, nullptr},
-    {Call::GetParent, 0, nullptr},
-    {Call::CreateSwapChain, 0, HANDLE(chain)},
-    {Call::GetBuffer, 0, HANDLE(RTV)},
-    {Call::CreateRenderTargetView, 0, HANDLE(RTV)},
-    {Call::CreateTexture2D, 0, HANDLE(DTex)},
-    {Call::CreateDepthStencilView, 0, HANDLE(DSV)},
-    {Call::CreateBuffer, 0, HANDLE(VInstBuf)},
-    {Call::CreateBlendState, 0, HANDLE(BS)},
-    {Call::CreateDepthStencilState, 0, HANDLE(DSS)},
-    {Call::CreateRasterizerState, 0, HANDLE(RS[0])},
-    {Call::CreateSamplerState, 0, HANDLE(SState)},
-    {Call::CreateTexture2D, 1, HANDLE(BackTex)},
-    {Call::CreateRenderTargetView, 1, HANDLE(BackRTV)},
-    {Call::CreateShaderResourceView, 0, HANDLE(BackSRV)},
-    {Call::D3DCompileFromFile, 0, HANDLE(VS)},
-    {Call::CreateVertexShader, 0, HANDLE(VS)},
-    {Call::CreateInputLayout, 0, HANDLE(IL)},
-    {Call::CreateGeometryShader, 0, HANDLE(GS)},
-    {Call::CreatePixelShader, 0, HANDLE(PS)},
-    {Call::CreateVertexShader, 1, HANDLE(SwapVS)},
-    {Call::CreateInputLayout, 1, HANDLE(SwapIL)},
-    {Call::CreatePixelShader, 1, HANDLE(SwapPS)},
-    {Call::CreateBuffer, 1, HANDLE(SwapVB)},
-    {Call::CreateBuffer, 2, HANDLE(Meshes[0].VB)},
-    {Call::Map, 0, nullptr},
-    {Call::Map, 1, nullptr},
-    {Call::Map, 2, nullptr},
-};
-constexpr int kFaultCount = sizeof kFaults / sizeof kFaults[0];
-
-#undef HANDLE
+std::vector<test_support::StartUpFault> AllFaults() {
+  std::vector<test_support::StartUpFault> faults = test_support::StartUpFaults();
+  for (int frame = 0; frame < 3; ++frame) faults.push_back({Call::Map, frame, "", nullptr});
+  return faults;
+}
+const std::vector<test_support::StartUpFault> kFaults = AllFaults();
+const int kFaultCount = static_cast<int>(kFaults.size());
 
 // The handle report as the renderer must print it for the handles it holds.
 std::string ExpectedReport(const Render& r) {
@@ -101,17 +66,17 @@ class FaultCombination : public SystemFixture,
                          public testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(FaultCombination, KeepsRunningReportsNullsAndReleasesEverything) {
-  std::vector<const Fault*> faults = {&kFaults[GetParam().first]};
+  std::vector<const test_support::StartUpFault*> faults = {&kFaults[GetParam().first]};
   if (GetParam().second >= 0) faults.push_back(&kFaults[GetParam().second]);
   const int before = platform_testing::LiveObjectsTotal();
   {
     Render render;
-    for (const Fault* f : faults) platform_testing::FailCall(f->call, f->skip);
+    for (const test_support::StartUpFault* f : faults) platform_testing::FailCall(f->call, f->skip);
     const std::string out = Init(render);
     const std::string frames = RunFrames(render, 3);
 
     bool anyFired = false;
-    for (const Fault* f : faults) {
+    for (const test_support::StartUpFault* f : faults) {
       // A fault may never come due when the other one stops the calls before it.
       if (platform_testing::PendingFailures(f->call) != 0) continue;
       anyFired = true;
@@ -129,10 +94,7 @@ TEST_P(FaultCombination, KeepsRunningReportsNullsAndReleasesEverything) {
     // Frames draw the boxes whenever the scene's objects exist; a failed Map still draws.
     const bool drawable = render.VS && render.IL && render.GS && render.PS && render.ctx &&
                           render.VInstBuf && render.Meshes[0].VB;
-    size_t drawn = 0;
-    for (size_t at = frames.find("Debug : vRectBatch -> 5\n"); at != std::string::npos;
-         at = frames.find("Debug : vRectBatch -> 5\n", at + 1))
-      ++drawn;
+    const size_t drawn = test_support::Count(frames, "Debug : vRectBatch -> 5\n");
     EXPECT_EQ(drawn, drawable ? 3u : 0u) << frames;
     EXPECT_TRUE(render.vRectBatch.empty());
   }

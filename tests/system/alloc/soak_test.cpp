@@ -1,6 +1,7 @@
 // A long run of frames with a reload every third one while both shader files rotate through
 // good, broken, empty, binary and missing contents: nothing crashes, every broken file says
-// so, the last good objects stay in use, and neither objects nor memory pile up.
+// so, the last good objects stay in use, and neither objects nor memory pile up: the blocks
+// from operator new are counted exactly (support/counting_new.cpp).
 #include <gtest/gtest.h>
 #include <platform_testing.h>
 
@@ -13,6 +14,8 @@
 
 #include "render/Render.h"
 #include "scene_reference.h"
+#include "support/counting_new.h"
+#include "support/text.h"
 #include "system_fixture.h"
 
 namespace {
@@ -129,12 +132,6 @@ std::vector<Variant> SwapVariants() {
       {"binary", true, Binary(), {kNoSwap}, {kNoSwapPixel}, {K, K, K}},
       {"missing", false, "", {kNoSwap}, {kNoSwapPixel}, {K, K, K}},
   };
-}
-
-size_t Count(const std::string& text, const std::string& needle) {
-  size_t n = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
 }
 
 long ResidentKiB() {
@@ -260,6 +257,7 @@ TEST_F(Soak, ReloadEveryThirdFrameThroughGoodAndBrokenFiles) {
   const std::vector<int> baseline = LiveCounts();
   const int baselineTotal = platform_testing::LiveObjectsTotal();
   long warmRss = -1;
+  long settledLive = -1;  // blocks alive after the first reload past warm-up with both files good
   int goodReloads = 0;
   Paint paint = Paint::Shaded;
 
@@ -286,7 +284,7 @@ TEST_F(Soak, ReloadEveryThirdFrameThroughGoodAndBrokenFiles) {
     if (sv.objects[3] == After::Replaced) paint = sv.paint;
     const bool drawable = render.VS && render.IL && render.GS && render.PS;
     const std::string frames = RunFrames(render, 3);
-    EXPECT_EQ(Count(frames, "Debug : vRectBatch -> 5\n"), drawable ? 3u : 0u)
+    EXPECT_EQ(test_support::Count(frames, "Debug : vRectBatch -> 5\n"), drawable ? 3u : 0u)
         << "reload " << r << "\n"
         << frames;
     // The picture follows the file: the middle box shows what the pixel stage in use paints.
@@ -299,18 +297,30 @@ TEST_F(Soak, ReloadEveryThirdFrameThroughGoodAndBrokenFiles) {
     if (&sv == &scene[0] && &wv == &swap[0]) {
       ++goodReloads;
       EXPECT_EQ(LiveCounts(), baseline) << "reload " << r << ":" << Changed(baseline, LiveCounts());
+      // Every reload since the last good one has given back all it took: the same blocks
+      // are alive as the last time both files were good.
+      if (r > warmUp) {
+        const long live = test_support::LiveAllocations();
+        if (settledLive < 0) settledLive = live;
+        EXPECT_EQ(live, settledLive) << "reload " << r << ": blocks alive";
+      }
     }
 
     if (r == warmUp) warmRss = ResidentKiB();
   }
   const long endRss = ResidentKiB();
   EXPECT_GT(goodReloads, 0);
-  // Past warm-up (and, under ASan, past filling its quarantine) memory stays put: losing a
-  // compile's few tens of KiB per reload would cross this margin well before the end.
+  EXPECT_GE(settledLive, 0) << "no reload past warm-up had both files good";
+  // The count above covers operator new only: the system, the layer and the driver's C++.
+  // What the driver takes with malloc is seen only in resident memory, which also holds
+  // ASan's quarantine and the allocator's caches, so the bound is a generous one: losing a
+  // compile's few tens of KiB per reload would still cross it well before the end.
   EXPECT_LT(endRss - warmRss, 16 * 1024)
       << warmRss << " KiB after warm-up, " << endRss << " KiB at the end";
-  std::printf("soak: %d frames, %d reloads (%d with both files good), VmRSS %ld -> %ld KiB\n",
-              reloads * 3, reloads, goodReloads, warmRss, endRss);
+  std::printf(
+      "soak: %d frames, %d reloads (%d with both files good), %ld blocks alive, VmRSS %ld -> "
+      "%ld KiB\n",
+      reloads * 3, reloads, goodReloads, settledLive, warmRss, endRss);
 }
 
 }  // namespace
