@@ -369,6 +369,7 @@ TEST_F(Draws, PixelStageSamplesTheBoundViewWithTheBoundSampler) {
 
 TEST_F(Draws, InputLayoutMatchesEveryShaderInputByNameAndIndex) {
   Com<ID3DBlob> vs = CompileShipped("shader.hlsl", "vs_main", "vs_5_0");
+  Com<ID3DBlob> ps = CompileShipped("shader.hlsl", "ps_main", "ps_5_0");
   using Elements = std::vector<D3D11_INPUT_ELEMENT_DESC>;
   auto scene = [] { return Elements(kSceneLayout, kSceneLayout + 7); };
   auto with = [&](std::initializer_list<D3D11_INPUT_ELEMENT_DESC> extra) {
