@@ -27,6 +27,10 @@ struct FilesCase {
   const char* printed;  // what the frames print, or nullptr when they draw nothing
 };
 
+void PrintTo(const FilesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FrameAllocations : public testing::TestWithParam<FilesCase> {};
 
 // Without the scene's file nothing is drawn, and the boxes each frame queues (1.2 MB of them)
