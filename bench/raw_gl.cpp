@@ -1,7 +1,8 @@
 // The floor for the layer's overhead: the demo's frames issued straight to OpenGL. The same
 // GLSL the translator makes of shader.hlsl and swap.hlsl, the same buffers, the same
 // off-screen RGBA32F target with its mips regenerated, the same pass and present; the scene's
-// records come from the system's own code so only the layer differs. Runs argv[1] frames.
+// records come from the system's own code so only the layer differs. Runs argv[1] frames;
+// with BOXFIELD_PHASES=1 it times their phases at the points the layer does.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "app/App.h"
+#include "common/phase_clock.h"
 
 namespace {
 
@@ -135,6 +137,9 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  // The pass writes the window with no depth target, as the program's does; a window depth
+  // buffer, never cleared, would fail the depth test and leave the window black.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_Window* window = SDL_CreateWindow("raw_gl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
   if (!window || !SDL_GL_CreateContext(window)) {
     std::fprintf(stderr, "raw_gl: %s\n", SDL_GetError());
@@ -187,6 +192,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<InstanceData[]> block(new InstanceData[Render::kChunk]);
   std::vector<Rect>& boxes = app->render.vRectBatch;
   const float clearColor[4] = {0, 0, 1, 1};
+  const char* timed = std::getenv("BOXFIELD_PHASES");
+  std::unique_ptr<plat::PhaseClock> phases;
+  if (timed && *timed && *timed != '0')
+    phases = std::make_unique<plat::PhaseClock>([] { glFinish(); });
+  using plat::Phase;
+  auto enter = [&](Phase next) {
+    if (phases) phases->Enter(next);
+  };
   for (long frame = 0; frame < frames; ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -198,6 +211,8 @@ int main(int argc, char** argv) {
     const Matrix viewProj = MatrixMultiply(app->render.View, app->render.Proj);
     app->QueueGrid();
 
+    enter(Phase::SceneDraws);
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glClearNamedFramebufferfi(fbo, GL_DEPTH_STENCIL, 0, 1.0f, 0);
     glClearNamedFramebufferfv(fbo, GL_COLOR, 0, clearColor);
@@ -205,21 +220,31 @@ int main(int argc, char** argv) {
     glBindVertexArray(sceneVao);
     for (size_t start = 0; start < boxes.size(); start += Render::kChunk) {
       const size_t count = std::min<size_t>(Render::kChunk, boxes.size() - start);
+      enter(Phase::Compose);
       ComposeInstances(&boxes[start], static_cast<UINT>(count), viewProj, block.get());
       glNamedBufferData(instances, chunkBytes, block.get(), GL_STREAM_DRAW);  // orphans
+      enter(Phase::SceneDraws);
       glDrawArraysInstanced(GL_TRIANGLES, 0, 36, static_cast<GLsizei>(count));
     }
     boxes.clear();
 
+    enter(Phase::Mips);
     glGenerateTextureMipmap(color);
+    enter(Phase::Pass);
+    // The window's rows run bottom up: the clip space's origin follows, so the picture is
+    // upright without a copy.
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glUseProgram(swap);
     glBindVertexArray(swapVao);
     glBindTextureUnit(0, color);
     glBindSampler(0, sampler);
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    enter(Phase::Present);
     SDL_GL_SwapWindow(window);
+    if (phases) phases->EndFrame();
   }
+  if (phases) phases->Print(stderr);
   SDL_Quit();
   return 0;
 }

@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages the project needs; does nothing when all are present.
 # Usage: install-deps.sh          what building and running the program needs
 #        install-deps.sh --tests  and what the tests and benchmarks need
+#        install-deps.sh --trace  and the tools for tracing and profiling a frame (README)
 set -euo pipefail
 
 PACKAGES=(
@@ -14,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick jq
 )
-if [ "${1:-}" = "--tests" ]; then
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--trace" ]; then
   PACKAGES+=(
     x11-utils
     g++-mingw-w64-i686 binutils-mingw-w64-i686
@@ -22,6 +23,7 @@ if [ "${1:-}" = "--tests" ]; then
     wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
   )
 fi
+[ "${1:-}" = "--trace" ] && PACKAGES+=(apitrace linux-perf)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,20 +3,13 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
+
+#include "process_settings.h"
 
 namespace plat {
 namespace {
 
 int g_debug_devices = 0;
-
-bool AskedByEnvironment() {
-  static const bool asked = [] {
-    const char* value = std::getenv("BOXFIELD_DEBUG_LAYER");
-    return value && *value && *value != '0';
-  }();
-  return asked;
-}
 
 void PrintLine(const char* call, const char* why, va_list args) {
   char text[512];
@@ -27,7 +20,7 @@ void PrintLine(const char* call, const char* why, va_list args) {
 }  // namespace
 
 bool DebugLayerOn() {
-  return g_debug_devices > 0 || AskedByEnvironment();
+  return g_debug_devices > 0 || Settings().debug_layer;
 }
 
 void CountDebugDevice(int delta) {

@@ -3,7 +3,8 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
+
+#include "process_settings.h"
 
 namespace plat {
 namespace {
@@ -17,12 +18,10 @@ struct Schedule {
 std::array<int, static_cast<size_t>(Kind::Count)> g_live{};
 std::array<Schedule, static_cast<size_t>(Call::Count)> g_faults{};
 
-// BOXFIELD_REPORT_LIVE=1 makes the process print what is still alive when it exits, so that
-// end-to-end tests can see that the program released every object it created.
+// The objects still alive when the process exits, on request (process_settings.h).
 struct ExitReport {
   ~ExitReport() {
-    const char* want = std::getenv("BOXFIELD_REPORT_LIVE");
-    if (!want || !*want || *want == '0') return;
+    if (!Settings().report_live) return;
     std::fprintf(stderr, "platform: live objects at exit: %d\n",
                  platform_testing::LiveObjectsTotal());
     for (size_t k = 0; k < g_live.size(); ++k)

@@ -4,13 +4,14 @@
 #include "device.h"
 
 #include <SDL.h>
-#include <malloc.h>
 
 #include "buffer.h"
 #include "common/debug_layer.h"
+#include "common/process_settings.h"
 #include "compiler/compiler_process.h"
 #include "device_context.h"
 #include "dxgi_factory.h"
+#include "frame_phases.h"
 #include "gl_debug_output.h"
 #include "input_layout.h"
 #include "shaders.h"
@@ -167,12 +168,7 @@ D3D11Device::D3D11Device(bool debug) : debug_(debug) {
 }
 
 HRESULT D3D11Device::InitGl() {
-  // A software driver frees and reallocates buffers of many megabytes on every draw; with
-  // glibc's default thresholds they went back to the kernel and were faulted in again each
-  // frame (about 4,000 page faults a frame in the demo).
-  static const bool heap_kept =
-      mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  (void)heap_kept;
+  KeepLargeBlocksInHeap();
   // Started before the context exists, so that the compiler's set-up runs beside the
   // context's creation.
   StartShaderCompiler();
@@ -195,6 +191,7 @@ HRESULT D3D11Device::InitGl() {
   glScissor(0, 0, 0, 0);
   programs_ = std::make_unique<ProgramCache>();
   context_ = std::make_unique<D3D11DeviceContext>(this);
+  StartFramePhases();
   return S_OK;
 }
 

@@ -138,12 +138,16 @@ class D3D11DeviceContext final : public Object<ID3D11DeviceContext, Kind::Device
   // Copies mip 0 of `texture` to the current window's framebuffer, rows flipped for GL's
   // bottom-up window, scaled to width x height.
   void BlitToWindow(D3D11Texture2D* texture, int width, int height);
+  // A swap chain's buffer whose latest texels are in its window gets them back, flipped, so
+  // that what reads or partly writes the texture finds them there.
+  void TakeBackFromWindow(D3D11Texture2D* texture);
 
  private:
   void LastReleased() override;
   void UnbindOutputFromViews();
   bool BoundAsOutput(const D3D11ShaderResourceView* view) const;
-  GLuint OutputFramebuffer();
+  bool BindOutput(const ProgramCache::Program& program);
+  bool WindowCanTake(const D3D11Texture2D* texture) const;
   void ApplyState();
   void ApplyBlend();
   void ApplyDepthStencil();
@@ -156,6 +160,8 @@ class D3D11DeviceContext final : public Object<ID3D11DeviceContext, Kind::Device
   D3D11Device* device_;
   PipelineBindings bound_;
   GlState gl_;
+  // The height of the window the draws go straight into, or 0 while they go to textures.
+  float window_rows_ = 0;
   FramebufferCache framebuffers_;
   // Read by elements whose vertex-buffer slot is empty, with stride 0: they see zeros.
   GLuint zero_buffer_ = 0;

@@ -3,6 +3,8 @@
 // draw with the platform's first-vertex and first-instance conventions.
 #include "device_context.h"
 
+#include <SDL.h>
+
 #include <vector>
 
 #include "buffer.h"
@@ -10,6 +12,7 @@
 #include "device.h"
 #include "input_layout.h"
 #include "states.h"
+#include "texture2d.h"
 #include "views.h"
 
 namespace plat {
@@ -69,10 +72,8 @@ bool D3D11DeviceContext::PrepareDraw(GLenum* mode) {
   device_->MakeCurrent();
   const ProgramCache::Program* program = device_->programs().Get(b.vs, b.gs, b.ps);
   if (!program) return Ignore("Draw", "the bound stages do not link: nothing is drawn"), false;
-  GLuint fbo = OutputFramebuffer();
-  if (!fbo)
+  if (!BindOutput(*program))
     return Ignore("Draw", "no render target or depth view is bound: nothing is drawn"), false;
-  gl_.DrawFramebuffer(fbo);
   ApplyState();
   gl_.Program(program->program);
   ApplyVertexBuffers();
@@ -80,11 +81,42 @@ bool D3D11DeviceContext::PrepareDraw(GLenum* mode) {
   return true;
 }
 
-GLuint D3D11DeviceContext::OutputFramebuffer() {
+// True when `texture` is a swap chain's buffer whose window is the one bound and of its size.
+bool D3D11DeviceContext::WindowCanTake(const D3D11Texture2D* texture) const {
+  const WindowTarget* target = texture->window_target();
+  if (!target || target->window != device_->BoundWindow()) return false;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(target->window, &w, &h);
+  return w == target->width && h == target->height;
+}
+
+// Binds the framebuffer of the bound views; false when none is bound. A swap chain's buffer
+// bound alone is drawn straight into its window when the window can take it, upright by the
+// clip origin instead of by Present's copy.
+bool D3D11DeviceContext::BindOutput(const ProgramCache::Program& program) {
+  D3D11Texture2D* alone =
+      bound_.targets[0] && !bound_.depth ? bound_.targets[0]->texture() : nullptr;
+  for (size_t i = 1; alone && i < bound_.targets.size(); ++i)
+    if (bound_.targets[i]) alone = nullptr;
+  if (alone && !program.sees_window_rows && WindowCanTake(alone)) {
+    WindowTarget* target = alone->window_target();
+    if (target->content == WindowTarget::Content::kTexture)
+      BlitToWindow(alone, target->width, target->height);
+    target->content = WindowTarget::Content::kWindow;
+    gl_.DrawFramebuffer(0);
+    gl_.ClipOrigin(GL_LOWER_LEFT);
+    window_rows_ = static_cast<float>(target->height);
+    return true;
+  }
   AttachmentSet set;
   bool any = false;
   for (size_t i = 0; i < bound_.targets.size(); ++i) {
     if (!bound_.targets[i]) continue;
+    D3D11Texture2D* texture = bound_.targets[i]->texture();
+    if (WindowTarget* target = texture->window_target()) {
+      TakeBackFromWindow(texture);
+      target->content = WindowTarget::Content::kTexture;
+    }
     set.color[i] = bound_.targets[i]->attachment();
     any = true;
   }
@@ -93,7 +125,11 @@ GLuint D3D11DeviceContext::OutputFramebuffer() {
     set.depth_has_stencil = bound_.depth->has_stencil();
     any = true;
   }
-  return any ? framebuffers_.Get(set) : 0;
+  if (!any) return false;
+  gl_.DrawFramebuffer(framebuffers_.Get(set));
+  gl_.ClipOrigin(GL_UPPER_LEFT);
+  window_rows_ = 0;
+  return true;
 }
 
 void D3D11DeviceContext::ApplyState() {
@@ -121,13 +157,15 @@ void D3D11DeviceContext::ApplyBlend() {
 void D3D11DeviceContext::ApplyDepthStencil() {
   const GlDepthStencil& ds =
       bound_.depth_stencil ? bound_.depth_stencil->gl() : DefaultDepthStencil();
-  gl_.Enable(GL_DEPTH_TEST, ds.depth_test);
+  // Without a depth view nothing is tested, also where the window has a depth buffer of its own.
+  const bool depth = bound_.depth != nullptr;
+  gl_.Enable(GL_DEPTH_TEST, depth && ds.depth_test);
   if (ds.depth_test) {
     gl_.DepthMask(ds.depth_write);
     gl_.DepthFunc(ds.depth_func);
   }
-  gl_.Enable(GL_STENCIL_TEST, ds.stencil_test);
-  if (!ds.stencil_test) return;
+  gl_.Enable(GL_STENCIL_TEST, depth && ds.stencil_test);
+  if (!depth || !ds.stencil_test) return;
   GLint ref = static_cast<GLint>(bound_.stencil_ref & 0xff);
   gl_.StencilFunc(GL_FRONT, ds.front.func, ref, ds.read_mask);
   gl_.StencilFunc(GL_BACK, ds.back.func, ref, ds.read_mask);
@@ -151,11 +189,12 @@ void D3D11DeviceContext::ApplyRasterizer() {
 }
 
 void D3D11DeviceContext::ApplyViewports() {
-  // With the upper-left clip origin, GL's window y counts rows from the top like the
-  // platform's, so viewports pass through unchanged.
+  // With the upper-left clip origin, GL's window y counts a texture's rows from the top like
+  // the platform's, so viewports pass through unchanged; a window's rows count from the bottom.
   for (GLuint i = 0; i < bound_.viewport_count; ++i) {
     const D3D11_VIEWPORT& v = bound_.viewports[i];
-    gl_.Viewport(i, v.TopLeftX, v.TopLeftY, v.Width, v.Height);
+    const float y = window_rows_ ? window_rows_ - v.TopLeftY - v.Height : v.TopLeftY;
+    gl_.Viewport(i, v.TopLeftX, y, v.Width, v.Height);
     gl_.DepthRange(i, v.MinDepth, v.MaxDepth);
   }
 }

@@ -4,7 +4,9 @@
 
 #include "common/debug_layer.h"
 #include "device.h"
+#include "frame_phases.h"
 #include "resources.h"
+#include "texture2d.h"
 #include "views.h"
 
 namespace plat {
@@ -51,8 +53,10 @@ HRESULT D3D11DeviceContext::Map(ID3D11Resource* resource, UINT subresource, D3D1
     if (!mapped) return Refuse(E_INVALIDARG, "Map", "pMappedResource is null");
     if (flags & ~D3D11_MAP_FLAG_DO_NOT_WAIT)
       return Refuse(E_INVALIDARG, "Map", "MapFlags 0x%X are not map flags", flags);
-    if (D3D11Buffer* buffer = AsBuffer(resource))
+    if (D3D11Buffer* buffer = AsBuffer(resource)) {
+      EnterPhase(Phase::Compose);
       return MapBuffer(buffer, subresource, type, mapped);
+    }
     if (D3D11Texture2D* texture = AsTexture2D(resource))
       return MapTexture(texture, subresource, type, mapped);
     return Refuse(E_INVALIDARG, "Map", "pResource is not a buffer or a 2D texture");
@@ -61,7 +65,10 @@ HRESULT D3D11DeviceContext::Map(ID3D11Resource* resource, UINT subresource, D3D1
 
 void D3D11DeviceContext::Unmap(ID3D11Resource* resource, UINT subresource) {
   if (D3D11Buffer* buffer = AsBuffer(resource)) {
-    if (buffer->mapped() && subresource == 0) return buffer->Unmap();
+    if (buffer->mapped() && subresource == 0) {
+      buffer->Unmap();
+      return EnterPhase(Phase::SceneDraws);
+    }
   } else if (D3D11Texture2D* texture = AsTexture2D(resource)) {
     if (texture->mapped()) return texture->Unmap(subresource);
   }
@@ -73,13 +80,21 @@ void D3D11DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, con
     return Ignore("ClearRenderTargetView", "%s is null", view ? "ColorRGBA" : "pRenderTargetView");
   D3D11RenderTargetView* target = static_cast<D3D11RenderTargetView*>(view);
   device_->MakeCurrent();
+  PhaseInterruption phase(Phase::SceneDraws);
+  static const bool kAllChannels[4] = {true, true, true, true};
+  gl_.ColorMask(0, kAllChannels);
+  gl_.Enable(GL_SCISSOR_TEST, false);
+  D3D11Texture2D* texture = target->texture();
+  if (WindowTarget* window = texture->window_target()) {
+    // The view is the whole buffer, so nothing of what it held needs taking back.
+    const bool in_window = WindowCanTake(texture);
+    window->content = in_window ? WindowTarget::Content::kWindow : WindowTarget::Content::kTexture;
+    if (in_window) return glClearNamedFramebufferfv(0, GL_COLOR, 0, color);
+  }
   // Through a framebuffer, which the driver clears without touching the texels on the CPU;
   // unaffected by masks and scissors, as the platform clears.
   AttachmentSet set;
   set.color[0] = target->attachment();
-  static const bool kAllChannels[4] = {true, true, true, true};
-  gl_.ColorMask(0, kAllChannels);
-  gl_.Enable(GL_SCISSOR_TEST, false);
   glClearNamedFramebufferfv(framebuffers_.Get(set), GL_COLOR, 0, color);
 }
 
@@ -91,6 +106,7 @@ void D3D11DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UIN
   bool clear_stencil = (flags & D3D11_CLEAR_STENCIL) && target->has_stencil();
   if (!clear_depth && !clear_stencil) return;
   device_->MakeCurrent();
+  PhaseInterruption phase(Phase::SceneDraws);
   AttachmentSet set;
   set.depth = target->attachment();
   set.depth_has_stencil = target->has_stencil();
@@ -120,7 +136,9 @@ void D3D11DeviceContext::GenerateMips(ID3D11ShaderResourceView* view) {
                   "MiscFlags GENERATE_MIPS (has 0x%X)",
                   d.BindFlags, d.MiscFlags);
   device_->MakeCurrent();
+  EnterPhase(Phase::Mips);
   glGenerateTextureMipmap(srv->gl());
+  EnterPhase(Phase::Pass);
 }
 
 void D3D11DeviceContext::ForgetTexture(uint64_t serial, GLuint texture) {
@@ -137,6 +155,21 @@ void D3D11DeviceContext::BlitToWindow(D3D11Texture2D* texture, int width, int he
   GLenum filter = (w == width && h == height) ? GL_NEAREST : GL_LINEAR;
   // Texture rows run top down, the window's bottom up.
   glBlitNamedFramebuffer(fbo, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT, filter);
+}
+
+void D3D11DeviceContext::TakeBackFromWindow(D3D11Texture2D* texture) {
+  WindowTarget* target = texture->window_target();
+  if (!target || target->content != WindowTarget::Content::kWindow) return;
+  SDL_Window* bound = device_->BoundWindow();
+  device_->BindWindow(target->window);
+  AttachmentSet set;
+  set.color[0] = {texture->serial(), texture->gl(), 0};
+  gl_.Enable(GL_SCISSOR_TEST, false);
+  const int w = target->width, h = target->height;
+  glBlitNamedFramebuffer(0, framebuffers_.Get(set), 0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+  device_->BindWindow(bound);
+  target->content = WindowTarget::Content::kTexture;
 }
 
 }  // namespace plat

@@ -121,6 +121,10 @@ void GlState::DrawFramebuffer(GLuint fbo) {
   if (Changed(draw_fbo_, fbo)) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
 }
 
+void GlState::ClipOrigin(GLenum origin) {
+  if (Changed(clip_origin_, origin)) glClipControl(origin, GL_ZERO_TO_ONE);
+}
+
 void GlState::Program(GLuint program) {
   if (Changed(program_, program)) glUseProgram(program);
 }

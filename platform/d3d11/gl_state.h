@@ -14,6 +14,7 @@ class GlState {
   static constexpr int kTargets = 8;
   static constexpr int kViewports = 16;
   static constexpr int kUnits = 32;
+  static constexpr GLenum kNoOrigin = 0;
 
   GlState();
 
@@ -35,6 +36,8 @@ class GlState {
   void Viewport(GLuint index, float x, float y, float w, float h);
   void DepthRange(GLuint index, float near, float far);
   void DrawFramebuffer(GLuint fbo);
+  // GL_UPPER_LEFT for textures, GL_LOWER_LEFT for a window; depth is always 0..1.
+  void ClipOrigin(GLenum origin);
   void Program(GLuint program);
   void VertexArray(GLuint vao);
   void Texture(GLuint unit, GLuint texture);
@@ -77,6 +80,7 @@ class GlState {
   std::array<std::array<float, 4>, kViewports> viewport_;
   std::array<std::tuple<float, float>, kViewports> depth_range_;
   GLuint draw_fbo_ = ~0u, program_ = ~0u, vao_ = ~0u;
+  GLenum clip_origin_ = kNoOrigin;
   // A new context has nothing bound to any unit.
   std::array<GLuint, kUnits> texture_{}, sampler_{};
 };

@@ -46,6 +46,12 @@ GLuint Compile(GLenum stage, const std::string& source) {
   return 0;
 }
 
+bool SeesWindowRows(const std::string& glsl) {
+  for (const char* name : {"gl_FragCoord", "dFdy", "interpolateAtOffset", "gl_SamplePosition"})
+    if (glsl.find(name) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 template <class Interface, Kind kKind, ShaderStage kStage>
@@ -74,19 +80,22 @@ HRESULT Shader<Interface, kKind, kStage>::Create(D3D11Device* device, const void
       glDeleteShader(shader);
       return S_FALSE;  // validation only
     }
-    *out = new Shader(device, std::move(parsed), shader, std::move(glsl.samplers));
+    *out = new Shader(device, std::move(parsed), shader, std::move(glsl.samplers),
+                      kStage == ShaderStage::Pixel && SeesWindowRows(glsl.source));
     return S_OK;
   });
 }
 
 template <class Interface, Kind kKind, ShaderStage kStage>
 Shader<Interface, kKind, kStage>::Shader(D3D11Device* device, ShaderCode code, GLuint shader,
-                                         std::vector<GlslShader::CombinedSampler> samplers)
+                                         std::vector<GlslShader::CombinedSampler> samplers,
+                                         bool sees_window_rows)
     : DeviceChild<Interface, kKind>(device),
       code_(std::move(code)),
       shader_(shader),
       serial_(NextSerial()),
-      samplers_(std::move(samplers)) {}
+      samplers_(std::move(samplers)),
+      sees_window_rows_(sees_window_rows) {}
 
 template <class Interface, Kind kKind, ShaderStage kStage>
 Shader<Interface, kKind, kStage>::~Shader() {
@@ -128,7 +137,7 @@ const ProgramCache::Program* ProgramCache::Get(const D3D11VertexShader* vs,
     glDeleteProgram(program);
     program = 0;  // remembered, so a failing combination is not linked again every draw
   }
-  Program linked{program, {}};
+  Program linked{program, {}, ps && ps->sees_window_rows()};
   // Only the pixel stage has shader resources and samplers to bind.
   if (ps)
     for (const GlslShader::CombinedSampler& s : ps->samplers())

@@ -35,16 +35,20 @@ class Shader : public DeviceChild<Interface, kKind> {
   uint64_t serial() const { return serial_; }
   const ShaderCode& code() const { return code_; }
   const std::vector<GlslShader::CombinedSampler>& samplers() const { return samplers_; }
+  // The stage reads the pixel's window position or its vertical derivative, which change
+  // sign with the clip origin: it cannot be drawn straight into a window (swap_chain.h).
+  bool sees_window_rows() const { return sees_window_rows_; }
 
  private:
   Shader(D3D11Device* device, ShaderCode code, GLuint shader,
-         std::vector<GlslShader::CombinedSampler> samplers);
+         std::vector<GlslShader::CombinedSampler> samplers, bool sees_window_rows);
   ~Shader() override;
 
   ShaderCode code_;
   GLuint shader_;
   uint64_t serial_;
   std::vector<GlslShader::CombinedSampler> samplers_;
+  bool sees_window_rows_;
 };
 
 using D3D11VertexShader = Shader<ID3D11VertexShader, Kind::VertexShader, ShaderStage::Vertex>;
@@ -58,6 +62,7 @@ class ProgramCache {
   struct Program {
     GLuint program;  // 0 for stages that do not link
     std::vector<SamplerBinding> samplers;
+    bool sees_window_rows = false;  // of the pixel stage
   };
 
   ProgramCache() = default;

@@ -3,13 +3,17 @@
 #include "swap_chain.h"
 
 #include <SDL.h>
+#include <platform_testing.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <vector>
 
 #include "common/debug_layer.h"
+#include "common/process_settings.h"
 #include "device.h"
 #include "device_context.h"
 #include "dxgi_factory.h"
+#include "frame_phases.h"
 #include "texture2d.h"
 #include "win32/sdl_window.h"
 
@@ -72,15 +76,20 @@ D3D11_TEXTURE2D_DESC BufferDesc(const DXGI_SWAP_CHAIN_DESC& d) {
   return t;
 }
 
-// BOXFIELD_FRAMES=N ends the process's message loop at its N-th present, so benchmarks can
-// time a fixed number of frames; the program itself never sets it.
-void CountPresent() {
-  static const long frames = [] {
-    const char* value = std::getenv("BOXFIELD_FRAMES");
-    return value ? std::strtol(value, nullptr, 10) : 0L;
-  }();
-  static long presented = 0;
-  if (frames > 0 && ++presented == frames) PostQuitMessage(0);
+// Whether the buffer may be drawn straight into the window (WindowTarget): only where nothing
+// can tell the difference. A discarded buffer need not keep its texels past Present; one that
+// is never a shader resource is read by nothing but Present; and the window's pixels must
+// hold what the buffer's do.
+bool WindowCanHoldBuffer(const DXGI_SWAP_CHAIN_DESC& d) {
+  if (d.SwapEffect != DXGI_SWAP_EFFECT_DISCARD || (d.BufferUsage & DXGI_USAGE_SHADER_INPUT))
+    return false;
+  for (GLenum size : {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                      GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE}) {
+    GLint bits = 0;
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, size, &bits);
+    if (bits != 8) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -113,7 +122,11 @@ HRESULT DXGISwapChain::Create(DXGIFactory* factory, IUnknown* device_unknown,
 
 DXGISwapChain::DXGISwapChain(DXGIFactory* factory, D3D11Device* device,
                              const DXGI_SWAP_CHAIN_DESC& desc, SDL_Window* window)
-    : factory_(factory), device_(device), desc_(desc), window_(window) {
+    : factory_(factory),
+      device_(device),
+      desc_(desc),
+      window_(window),
+      quit_at_present_(Settings().quit_at_present) {
   factory_->AddRef();
   device_->AddRef();
   device_->BindWindow(window_);
@@ -122,9 +135,17 @@ DXGISwapChain::DXGISwapChain(DXGIFactory* factory, D3D11Device* device,
   // The chain keeps its buffer by an internal reference, so the program's count starts at 0.
   buffer_->AddInternalRef();
   buffer_->Release();
+  if (WindowCanHoldBuffer(desc_)) {
+    window_target_ = {window_, static_cast<int>(desc_.BufferDesc.Width),
+                      static_cast<int>(desc_.BufferDesc.Height)};
+    buffer_->set_window_target(&window_target_);
+  }
 }
 
 DXGISwapChain::~DXGISwapChain() {
+  // The program may keep the buffer after the chain: it keeps its texels too.
+  device_->context()->TakeBackFromWindow(buffer_);
+  buffer_->set_window_target(nullptr);
   if (device_->BoundWindow() == window_) device_->BindWindow(nullptr);
   buffer_->ReleaseInternalRef();
   factory_->Release();
@@ -154,15 +175,19 @@ HRESULT DXGISwapChain::PresentNow(UINT sync_interval, UINT flags) {
   if (flags != 0)  // no present flags are offered
     return Refuse(E_INVALIDARG, "Present", "Flags 0x%X: no present flags are offered", flags);
   device_->BindWindow(window_);
+  EnterPhase(Phase::Present);
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  device_->context()->BlitToWindow(buffer_, w, h);
+  if (window_target_.content != WindowTarget::Content::kWindow)
+    device_->context()->BlitToWindow(buffer_, w, h);
   if (swap_interval_ != static_cast<int>(sync_interval)) {
     SDL_GL_SetSwapInterval(static_cast<int>(sync_interval));
     swap_interval_ = static_cast<int>(sync_interval);
   }
   SDL_GL_SwapWindow(window_);
-  CountPresent();
+  window_target_.content = WindowTarget::Content::kUndefined;
+  EndFramePhases();
+  if (++presented_ == quit_at_present_) PostQuitMessage(0);
   return S_OK;
 }
 
@@ -177,6 +202,25 @@ HRESULT DXGISwapChain::GetBuffer(UINT index, REFIID riid, void** out) {
   });
 }
 
+void DXGISwapChain::ReadWindow(std::vector<unsigned char>* out) {
+  SDL_Window* bound = device_->BoundWindow();
+  device_->BindWindow(window_);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<unsigned char> bottom_up(row * h);
+  GLint read = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glReadnPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bottom_up.size()),
+                bottom_up.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  device_->BindWindow(bound);
+  out->resize(bottom_up.size());
+  for (int y = 0; y < h; ++y) std::copy_n(&bottom_up[row * (h - 1 - y)], row, &(*out)[row * y]);
+}
+
 HRESULT DXGISwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* desc) {
   if (!desc) return Refuse(DXGI_ERROR_INVALID_CALL, "GetDesc", "pDesc is null");
   *desc = desc_;
@@ -184,3 +228,17 @@ HRESULT DXGISwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* desc) {
 }
 
 }  // namespace plat
+
+namespace platform_testing {
+
+bool ReadWindow(IDXGISwapChain* chain, std::vector<unsigned char>* out) {
+  IDXGISwapChain* ours = nullptr;
+  if (!chain || !out ||
+      FAILED(chain->QueryInterface(__uuidof(IDXGISwapChain), reinterpret_cast<void**>(&ours))))
+    return false;
+  static_cast<plat::DXGISwapChain*>(ours)->ReadWindow(out);
+  ours->Release();
+  return true;
+}
+
+}  // namespace platform_testing

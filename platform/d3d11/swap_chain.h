@@ -5,13 +5,13 @@
 #include <dxgi.h>
 
 #include "common/objects.h"
+#include "texture2d.h"
 
 struct SDL_Window;
 
 namespace plat {
 
 class D3D11Device;
-class D3D11Texture2D;
 class DXGIFactory;
 
 class DXGISwapChain final : public Object<IDXGISwapChain, Kind::SwapChain> {
@@ -26,6 +26,9 @@ class DXGISwapChain final : public Object<IDXGISwapChain, Kind::SwapChain> {
   HRESULT STDMETHODCALLTYPE GetBuffer(UINT index, REFIID riid, void** out) override;
   HRESULT STDMETHODCALLTYPE GetDesc(DXGI_SWAP_CHAIN_DESC* desc) override;
 
+  // platform_testing::ReadWindow.
+  void ReadWindow(std::vector<unsigned char>* out);
+
  private:
   DXGISwapChain(DXGIFactory* factory, D3D11Device* device, const DXGI_SWAP_CHAIN_DESC& desc,
                 SDL_Window* window);
@@ -37,7 +40,10 @@ class DXGISwapChain final : public Object<IDXGISwapChain, Kind::SwapChain> {
   DXGI_SWAP_CHAIN_DESC desc_;
   SDL_Window* window_;
   D3D11Texture2D* buffer_ = nullptr;
+  WindowTarget window_target_;
   int swap_interval_ = -1;
+  long presented_ = 0;
+  const long quit_at_present_;  // 0: never
 };
 
 }  // namespace plat

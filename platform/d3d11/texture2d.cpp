@@ -213,6 +213,7 @@ void D3D11Texture2D::Unmap(UINT) {
 
 void D3D11Texture2D::ReadBack(UINT mip, std::vector<unsigned char>* out) {
   device()->MakeCurrent();
+  device()->context()->TakeBackFromWindow(this);
   size_t size = size_t(MipWidth(mip)) * MipHeight(mip) * format_.bytes;
   out->resize(size);
   glGetTextureImage(texture_, mip, format_.pixel_format, format_.pixel_type, size, out->data());

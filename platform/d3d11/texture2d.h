@@ -11,7 +11,19 @@
 #include "formats.h"
 #include "mapping.h"
 
+struct SDL_Window;
+
 namespace plat {
+
+// A swap chain's buffer that draws may write straight into its window's framebuffer, which
+// spares Present a full-screen copy (swap_chain.h). `content` says where the buffer's latest
+// texels are.
+struct WindowTarget {
+  enum class Content { kUndefined, kTexture, kWindow };
+  SDL_Window* window = nullptr;
+  int width = 0, height = 0;
+  Content content = Content::kUndefined;
+};
 
 class D3D11Texture2D final : public Resource<ID3D11Texture2D, Kind::Texture2D, D3D11_TEXTURE2D_DESC,
                                              D3D11_RESOURCE_DIMENSION_TEXTURE2D> {
@@ -37,6 +49,10 @@ class D3D11Texture2D final : public Resource<ID3D11Texture2D, Kind::Texture2D, D
   // Rows top first, tightly packed; depth-stencil texels in the platform's packing.
   void ReadBack(UINT mip, std::vector<unsigned char>* out);
 
+  // Set by the swap chain on its buffer while the buffer may live in the window; else null.
+  WindowTarget* window_target() const { return window_target_; }
+  void set_window_target(WindowTarget* target) { window_target_ = target; }
+
  private:
   ~D3D11Texture2D() override;
   void Upload(UINT mip, const void* pixels, UINT pitch);
@@ -47,6 +63,7 @@ class D3D11Texture2D final : public Resource<ID3D11Texture2D, Kind::Texture2D, D
   StagingBlock staging_;
   int map_type_ = 0;
   UINT mapped_mip_ = 0;
+  WindowTarget* window_target_ = nullptr;
 };
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct ID3D11Resource;
+struct IDXGISwapChain;
 struct ID3D11Device;
 
 namespace platform_testing {
@@ -99,6 +100,12 @@ void SetShaderCompiler(const char* executable);
 // Copies subresource `subresource` of a texture (tightly packed rows, top row first) or the
 // whole of a buffer into `out`. Returns false when the resource cannot be read.
 bool ReadBack(ID3D11Resource* resource, unsigned subresource, std::vector<unsigned char>* out);
+
+// What the last Present of `chain` put in its window: RGBA8, top row first. The swap chain's
+// buffer itself holds nothing defined after a Present that discards it. Reads the window's
+// back buffer, which GL leaves undefined after a swap but Mesa's software drivers keep (their
+// front buffer cannot be read under Xvfb). False when `chain` is not a swap chain of the layer.
+bool ReadWindow(IDXGISwapChain* chain, std::vector<unsigned char>* out);
 
 // Makes GetAsyncKeyState report the virtual key `vk` down (held) or as the keyboard has it
 // (not held), independent of the window's keyboard focus, which tests sharing a display

@@ -116,13 +116,10 @@ class SystemFixture : public testing::Test {
     return testing::internal::GetCapturedStdout();
   }
 
-  // The swap chain's buffer as RGBA8 rows, top row first: what the window shows.
+  // What the window shows after the last Present: RGBA8 rows, top row first.
   static std::vector<unsigned char> WindowPixels(Render& render) {
-    ID3D11Texture2D* buffer = nullptr;
-    render.chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&buffer));
     std::vector<unsigned char> pixels;
-    EXPECT_TRUE(buffer && platform_testing::ReadBack(buffer, 0, &pixels));
-    if (buffer) buffer->Release();
+    EXPECT_TRUE(platform_testing::ReadWindow(render.chain, &pixels));
     EXPECT_EQ(pixels.size(), 1024u * 800u * 4u);
     return pixels;
   }
