@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -36,8 +38,9 @@ struct Times {
   double cpu = 0;    // of all its threads, the driver's included
 };
 
-// Runs one program to its end.
-Times Run(bool layer, long frames) {
+// Runs one program to its end; with `phases`, in the phase-timing mode, its standard error
+// going to that file.
+Times Run(bool layer, long frames, const std::string& phases = "") {
   const std::string count = std::to_string(frames);
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
@@ -45,6 +48,12 @@ Times Run(bool layer, long frames) {
     if (chdir(WorkDir().c_str()) != 0) _exit(127);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
+    if (!phases.empty()) {
+      const int log = open(phases.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (log < 0) _exit(127);
+      dup2(log, STDERR_FILENO);
+      setenv("BOXFIELD_PHASES", "1", 1);
+    }
     if (layer) {
       setenv("BOXFIELD_FRAMES", count.c_str(), 1);
       execl(BOXFIELD_EXE, BOXFIELD_EXE, static_cast<char*>(nullptr));
@@ -97,7 +106,40 @@ void FrameTime(benchmark::State& state) {
   // CPU time of all threads, the driver's included, moves less with the load than the wall.
   state.counters["cpu_ratio"] = Counter(cpu_ratio, Counter::kAvgIterations);
 }
-BENCHMARK(FrameTime)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameTime)->Arg(60)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each phase of a frame, the driver made to finish between phases, in both programs: the
+// means of the "phase: <name>: <ms> ms" lines each prints at exit, as counters named
+// "<program|raw>: <phase>" in milliseconds.
+bool ReadPhases(const std::string& file, const char* who, benchmark::State& state) {
+  std::ifstream in(file);
+  std::string line;
+  int phases = 0;
+  while (std::getline(in, line)) {
+    const std::string tag = "phase: ";
+    const size_t colon = line.rfind(": ");
+    if (line.compare(0, tag.size(), tag) != 0 || colon <= tag.size()) continue;
+    const std::string name = line.substr(tag.size(), colon - tag.size());
+    state.counters[std::string(who) + ": " + name] = std::strtod(line.c_str() + colon + 2, nullptr);
+    ++phases;
+  }
+  return phases > 0;
+}
+
+void FramePhases(benchmark::State& state) {
+  const long frames = state.range(0);
+  const std::string file = WorkDir() + "/phases.txt";
+  for (auto _ : state) {
+    const double wall = Run(true, frames, file).wall;
+    if (wall < 0 || !ReadPhases(file, "program", state) || Run(false, frames, file).wall < 0 ||
+        !ReadPhases(file, "raw", state)) {
+      state.SkipWithError("a program failed or timed no phase");
+      return;
+    }
+    state.SetIterationTime(wall);
+  }
+}
+BENCHMARK(FramePhases)->Arg(40)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Process start to the first present (and its exit, which is a small part of it).
 void StartUp(benchmark::State& state, bool layer) {

@@ -12,6 +12,7 @@
 
 #include "app/App.h"
 #include "common/phase_clock.h"
+#include "common/process_settings.h"
 
 namespace {
 
@@ -133,6 +134,8 @@ void Cube(Vertex out[36]) {
 
 int main(int argc, char** argv) {
   const long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100;
+  // The heap setting the layer makes for the driver, so that only the layer differs.
+  plat::KeepLargeBlocksInHeap();
   SDL_Init(SDL_INIT_VIDEO);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
@@ -204,6 +207,11 @@ int main(int argc, char** argv) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
+    // The clears first and the scene built after them, in the program's order.
+    enter(Phase::SceneDraws);
+    glClearNamedFramebufferfi(fbo, GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    glClearNamedFramebufferfv(fbo, GL_COLOR, 0, clearColor);
+    enter(Phase::SceneBuild);
     fSceneTime = static_cast<float>(fSceneTime + kTimeStep);
     app->render.SetProjection(App::kFovY, 1.28f, 0.1f, 2560.0f);
     const Float4 eye = App::SceneEye(fSceneTime);
@@ -214,8 +222,6 @@ int main(int argc, char** argv) {
     enter(Phase::SceneDraws);
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glClearNamedFramebufferfi(fbo, GL_DEPTH_STENCIL, 0, 1.0f, 0);
-    glClearNamedFramebufferfv(fbo, GL_COLOR, 0, clearColor);
     glUseProgram(scene);
     glBindVertexArray(sceneVao);
     for (size_t start = 0; start < boxes.size(); start += Render::kChunk) {
@@ -240,6 +246,9 @@ int main(int argc, char** argv) {
     glBindTextureUnit(0, color);
     glBindSampler(0, sampler);
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    // The next frame renders into the texture: it is no longer sampled, as the platform
+    // unbinds a resource's shader views when it becomes a render target.
+    glBindTextureUnit(0, 0);
     enter(Phase::Present);
     SDL_GL_SwapWindow(window);
     if (phases) phases->EndFrame();

@@ -126,7 +126,7 @@ bool D3D11DeviceContext::BindOutput(const ProgramCache::Program& program) {
     any = true;
   }
   if (!any) return false;
-  gl_.DrawFramebuffer(framebuffers_.Get(set));
+  gl_.DrawFramebuffer(framebuffers_.GetForDraw(set));
   gl_.ClipOrigin(GL_UPPER_LEFT);
   window_rows_ = 0;
   return true;
@@ -166,6 +166,7 @@ void D3D11DeviceContext::ApplyDepthStencil() {
   }
   gl_.Enable(GL_STENCIL_TEST, depth && ds.stencil_test);
   if (!depth || !ds.stencil_test) return;
+  if (ds.write_mask) bound_.depth->texture()->set_uniform_stencil(-1);
   GLint ref = static_cast<GLint>(bound_.stencil_ref & 0xff);
   gl_.StencilFunc(GL_FRONT, ds.front.func, ref, ds.read_mask);
   gl_.StencilFunc(GL_BACK, ds.back.func, ref, ds.read_mask);

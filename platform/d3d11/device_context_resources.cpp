@@ -93,9 +93,15 @@ void D3D11DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, con
   }
   // Through a framebuffer, which the driver clears without touching the texels on the CPU;
   // unaffected by masks and scissors, as the platform clears.
-  AttachmentSet set;
-  set.color[0] = target->attachment();
-  glClearNamedFramebufferfv(framebuffers_.Get(set), GL_COLOR, 0, color);
+  GLint draw_buffer = 0;
+  GLuint fbo = framebuffers_.LastDrawnWith(target->attachment(), false, &draw_buffer);
+  if (!fbo) {
+    AttachmentSet set;
+    set.color[0] = target->attachment();
+    fbo = framebuffers_.Get(set);
+  }
+  gl_.ColorMask(static_cast<GLuint>(draw_buffer), kAllChannels);
+  glClearNamedFramebufferfv(fbo, GL_COLOR, draw_buffer, color);
 }
 
 void D3D11DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags,
@@ -105,12 +111,23 @@ void D3D11DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UIN
   bool clear_depth = flags & D3D11_CLEAR_DEPTH;
   bool clear_stencil = (flags & D3D11_CLEAR_STENCIL) && target->has_stencil();
   if (!clear_depth && !clear_stencil) return;
+  D3D11Texture2D* texture = target->texture();
+  if (clear_stencil) {
+    texture->set_uniform_stencil(texture->Subresources() == 1 ? stencil : -1);
+  } else if (texture->uniform_stencil() >= 0) {
+    clear_stencil = true;  // to the value it holds: the same texels, in a cheaper clear
+    stencil = static_cast<UINT8>(texture->uniform_stencil());
+  }
   device_->MakeCurrent();
   PhaseInterruption phase(Phase::SceneDraws);
-  AttachmentSet set;
-  set.depth = target->attachment();
-  set.depth_has_stencil = target->has_stencil();
-  GLuint fbo = framebuffers_.Get(set);
+  GLint unused = 0;
+  GLuint fbo = framebuffers_.LastDrawnWith(target->attachment(), true, &unused);
+  if (!fbo) {
+    AttachmentSet set;
+    set.depth = target->attachment();
+    set.depth_has_stencil = target->has_stencil();
+    fbo = framebuffers_.Get(set);
+  }
   // GL clears through the write masks and the scissor; the platform's clear ignores both.
   gl_.Enable(GL_SCISSOR_TEST, false);
   if (clear_depth) gl_.DepthMask(true);

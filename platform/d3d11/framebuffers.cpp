@@ -2,6 +2,8 @@
 // target sets.
 #include "framebuffers.h"
 
+#include <algorithm>
+
 namespace plat {
 
 bool AttachmentSet::Uses(uint64_t serial) const {
@@ -16,8 +18,36 @@ FramebufferCache::~FramebufferCache() {
 }
 
 GLuint FramebufferCache::Get(const AttachmentSet& set) {
-  for (const Entry& e : entries_)
-    if (e.set == set) return e.fbo;
+  return Find(set).fbo;
+}
+
+GLuint FramebufferCache::GetForDraw(const AttachmentSet& set) {
+  Entry& e = Find(set);
+  e.drawn = ++draws_;
+  return e.fbo;
+}
+
+GLuint FramebufferCache::LastDrawnWith(const Attachment& a, bool depth, GLint* draw_buffer) const {
+  const Entry* best = nullptr;
+  GLint slot = 0;
+  for (const Entry& e : entries_) {
+    if (!e.drawn || (best && best->drawn > e.drawn)) continue;
+    if (depth) {
+      if (!(e.set.depth == a)) continue;
+    } else {
+      const auto it = std::find(e.set.color.begin(), e.set.color.end(), a);
+      if (it == e.set.color.end()) continue;
+      slot = static_cast<GLint>(it - e.set.color.begin());
+    }
+    best = &e;
+    *draw_buffer = slot;
+  }
+  return best ? best->fbo : 0;
+}
+
+FramebufferCache::Entry& FramebufferCache::Find(const AttachmentSet& set) {
+  for (Entry& e : entries_)
+    if (e.set == set) return e;
   GLuint fbo = 0;
   glCreateFramebuffers(1, &fbo);
   GLenum draw[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT];
@@ -32,8 +62,8 @@ GLuint FramebufferCache::Get(const AttachmentSet& set) {
     GLenum point = set.depth_has_stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     glNamedFramebufferTexture(fbo, point, set.depth.texture, set.depth.mip);
   }
-  entries_.push_back({set, fbo});
-  return fbo;
+  entries_.push_back({set, fbo, 0});
+  return entries_.back();
 }
 
 }  // namespace plat

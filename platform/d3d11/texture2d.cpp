@@ -149,6 +149,10 @@ HRESULT D3D11Texture2D::Create(D3D11Device* device, const D3D11_TEXTURE2D_DESC* 
         auto* texture = new D3D11Texture2D(device, resolved, *FindTextureFormat(desc->Format));
         for (UINT mip = 0; data && mip < resolved.MipLevels; ++mip)
           texture->Upload(mip, data[mip].pSysMem, data[mip].SysMemPitch);
+        // A new texture's texels are undefined, so they may as well all be 0.
+        if (!data && texture->Subresources() == 1 &&
+            texture->format().pixel_format == GL_DEPTH_STENCIL)
+          texture->set_uniform_stencil(0);
         return texture;
       });
 }

@@ -49,6 +49,13 @@ class D3D11Texture2D final : public Resource<ID3D11Texture2D, Kind::Texture2D, D
   // Rows top first, tightly packed; depth-stencil texels in the platform's packing.
   void ReadBack(UINT mip, std::vector<unsigned char>* out);
 
+  // For a depth-stencil texture of one subresource, the one value all its stencil texels are
+  // known to hold, or -1. A clear of the depth alone then rewrites that stencil value with it:
+  // the software driver clears both in one pass, where a clear of depth alone reads every
+  // texel back to keep its stencil bits.
+  int uniform_stencil() const { return uniform_stencil_; }
+  void set_uniform_stencil(int value) { uniform_stencil_ = value; }
+
   // Set by the swap chain on its buffer while the buffer may live in the window; else null.
   WindowTarget* window_target() const { return window_target_; }
   void set_window_target(WindowTarget* target) { window_target_ = target; }
@@ -64,6 +71,7 @@ class D3D11Texture2D final : public Resource<ID3D11Texture2D, Kind::Texture2D, D
   int map_type_ = 0;
   UINT mapped_mip_ = 0;
   WindowTarget* window_target_ = nullptr;
+  int uniform_stencil_ = -1;
 };
 
 }  // namespace plat

@@ -1,10 +1,13 @@
-// The Linux layer's debug mode on the program as it ships: the demo makes no call the layer
-// refuses and causes no OpenGL error or warning, so standard error stays empty, and standard
+// The Linux layer's diagnostic modes on the program as it ships. In the debug mode the demo
+// makes no call the layer refuses and causes no OpenGL error or warning, so standard error
+// stays empty; in the phase-timing mode standard error holds the phase table. In both, standard
 // output is the transcript of a run without the mode.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -32,6 +35,36 @@ TEST(DebugMode, TheProgramIsRefusedNothingAndPrintsWhatItPrintsWithout) {
   EXPECT_EQ(debug.Errors(), "");
   ASSERT_NE(debug.Output().find(kStartUpEnd), std::string::npos) << debug.Output();
   EXPECT_EQ(StartUp(debug.Output()), StartUp(plain.Output()));
+}
+
+TEST(PhaseMode, PrintsEachPhaseOfTheFramesAfterTheFirstAndChangesNothingElse) {
+  XServer x;
+  const std::map<std::string, std::string> frames = {{"BOXFIELD_FRAMES", "6"}};
+  std::map<std::string, std::string> timed = frames;
+  timed["BOXFIELD_PHASES"] = "1";
+  Program plain(x.display(), Program::ProjectShaders(), frames);
+  Program phases(x.display(), Program::ProjectShaders(), timed);
+  ASSERT_EQ(phases.WaitForExit(kSlow), 0) << phases.Errors();
+  ASSERT_EQ(plain.WaitForExit(kSlow), 0) << plain.Errors();
+  // The loop's first pass only starts the frame-rate meter: six presents draw five frames.
+  EXPECT_EQ(test_support::Count(phases.Output(), kFrameLine), 5u);
+  EXPECT_EQ(test_support::Count(plain.Output(), kFrameLine), 5u);
+  EXPECT_EQ(StartUp(phases.Output()), StartUp(plain.Output()));
+
+  // The six phases in a frame's order, each a mean in milliseconds, over frames 2 to 6.
+  const std::regex line("phase: ([a-z ]+): ([0-9]+\\.[0-9]{3}) ms\n");
+  const std::string errors = phases.Errors();
+  std::vector<std::string> names;
+  double total = 0;
+  for (std::sregex_iterator it(errors.begin(), errors.end(), line), end; it != end; ++it) {
+    names.push_back((*it)[1]);
+    total += std::stod((*it)[2]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"scene build", "composition and map", "scene draws",
+                                             "mip generation", "the pass", "present"}))
+      << errors;
+  EXPECT_GT(total, 0.0) << errors;
+  EXPECT_NE(errors.find("phase frames: 5\n"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -234,6 +234,38 @@ TEST_F(Draws, DefaultRasterizerCullsCounterClockwiseAndStatesChangeIt) {
   }
 }
 
+// A clear may go through the framebuffer the last draw used, beside other views: it still
+// writes its own view only.
+TEST_F(Draws, AClearAfterADrawWritesOnlyItsOwnView) {
+  Com<ID3D11Texture2D> second = MakeTexture(16, 16, kRgba8, D3D11_BIND_RENDER_TARGET);
+  Com<ID3D11RenderTargetView> second_rtv;
+  ASSERT_EQ(device_->CreateRenderTargetView(second.Get(), nullptr, second_rtv.Put()), S_OK);
+  Com<ID3D11Texture2D> depth =
+      MakeTexture(16, 16, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL);
+  Com<ID3D11DepthStencilView> dsv;
+  ASSERT_EQ(device_->CreateDepthStencilView(depth.Get(), nullptr, dsv.Put()), S_OK);
+  context_->ClearDepthStencilView(dsv.Get(), D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 3);
+  BindTarget(16, 16);
+  ID3D11RenderTargetView* both[] = {rtv_.Get(), second_rtv.Get()};
+  context_->OMSetRenderTargets(2, both, dsv.Get());
+  DrawColored(TopLeftTriangle(kRed));
+
+  const float blue[4] = {0, 0, 1, 1}, green[4] = {0, 1, 0, 1};
+  context_->ClearRenderTargetView(second_rtv.Get(), blue);
+  context_->ClearDepthStencilView(dsv.Get(), D3D11_CLEAR_DEPTH, 0.75f, 0);
+  std::vector<uint32_t> first = ReadAs<uint32_t>(target_.Get());
+  ExpectColor(Pixel(first, 1, 1), 0xff, 0x80, 0, 0xff);  // the draw's
+  EXPECT_EQ(Pixel(first, 12, 12), kClear);
+  EXPECT_EQ(ReadAs<uint32_t>(second.Get()), std::vector<uint32_t>(16 * 16, 0xffff0000u));
+  for (uint32_t texel : ReadAs<uint32_t>(depth.Get())) {
+    EXPECT_EQ(texel >> 24, 3u);  // the stencil the depth-only clear keeps
+    EXPECT_NEAR(double(texel & 0xffffff) / 0xffffff, 0.75, 1e-6);
+  }
+  context_->ClearRenderTargetView(rtv_.Get(), green);
+  EXPECT_EQ(ReadAs<uint32_t>(target_.Get()), std::vector<uint32_t>(16 * 16, 0xff00ff00u));
+  EXPECT_EQ(ReadAs<uint32_t>(second.Get()), std::vector<uint32_t>(16 * 16, 0xffff0000u));
+}
+
 TEST_F(Draws, DefaultDepthStateKeepsTheNearestWithADepthBuffer) {
   Com<ID3D11Texture2D> depth =
       MakeTexture(16, 16, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL);

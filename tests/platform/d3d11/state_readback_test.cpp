@@ -99,6 +99,10 @@ class StateReadback : public D3D11Test {
     context_->OMSetDepthStencilState(state.Get(), ref);
   }
 
+  void ClearDepthOnly(float depth) {
+    context_->ClearDepthStencilView(dsv_.Get(), D3D11_CLEAR_DEPTH, depth, 0);
+  }
+
   void Rasterizer(const D3D11_RASTERIZER_DESC& desc) {
     Com<ID3D11RasterizerState> state;
     ASSERT_EQ(device_->CreateRasterizerState(&desc, state.Put()), S_OK);
@@ -483,6 +487,18 @@ TEST_F(StateReadback, EachStateDrawsWhatItsFormulaGives) {
          t.Quad(0.5f, kRed, true);
        },
        {Stencil(1, 1, 255)}},
+      // A clear of the depth alone keeps what a draw wrote to the stencil, here in the left half.
+      {"stencil REPLACE over the left half, then a clear of the depth alone",
+       [](StateReadback& t) {
+         t.Begin(4, 4, kBlack, 1.0f, 0);
+         t.DepthStencil(StencilOnly(PassOp(D3D11_STENCIL_OP_REPLACE)), 9);
+         t.Triangles({{{-1, 1, 0.5f, 1}, {}}, {{0, 1, 0.5f, 1}, {}}, {{-1, -1, 0.5f, 1}, {}},
+                      {{0, 1, 0.5f, 1}, {}}, {{0, -1, 0.5f, 1}, {}}, {{-1, -1, 0.5f, 1}, {}}},
+                     kRed);
+         t.ClearDepthOnly(0.25f);
+       },
+       {Stencil(0, 2, 9), Stencil(1, 1, 9), Stencil(2, 1, 0), Stencil(3, 2, 0), Depth(0, 2, 0.25),
+        Depth(3, 2, 0.25)}},
 
       // Depth: functions and the write mask.
       {"depth GREATER over a buffer cleared to 0",

@@ -257,4 +257,132 @@ TEST_F(SwapChain, PresentTurnsRowsOverForTheBottomUpWindow) {
   EXPECT_EQ(window[1 * kWidth + 1], 0xff000000u);               // its bottom
 }
 
+// The buffer may be drawn straight into the window; whichever way a draw goes, the window shows
+// what the buffer would hold. Each case draws over a black buffer and is read from the window.
+TEST_F(SwapChain, TheWindowShowsWhatEachDrawPutInTheBuffer) {
+  const float black[4] = {0, 0, 0, 1};
+  const uint32_t kBlack = 0xff000000u, kRedPixel = 0xff0000ffu, kGreenPixel = 0xff00ff00u;
+  // Clockwise on screen: the top-left triangle, and a quad over all of clip space.
+  const float tri[3][8] = {
+      {-1, 1, 0.5f, 1, 1, 0, 0, 1}, {0, 1, 0.5f, 1, 1, 0, 0, 1}, {-1, 0, 0.5f, 1, 1, 0, 0, 1}};
+  const float quad[6][8] = {{-1, 1, 0.5f, 1, 1, 0, 0, 1},  {1, 1, 0.5f, 1, 1, 0, 0, 1},
+                            {-1, -1, 0.5f, 1, 1, 0, 0, 1}, {1, 1, 0.5f, 1, 1, 0, 0, 1},
+                            {1, -1, 0.5f, 1, 1, 0, 0, 1},  {-1, -1, 0.5f, 1, 1, 0, 0, 1}};
+  struct Probe {
+    int x, y;  // from the top left
+    uint32_t rgba;
+  };
+  struct Case {
+    const char* name;
+    const char* shader;  // fixture file
+    bool whole_quad;     // else the top-left triangle
+    D3D11_VIEWPORT viewport;
+    bool cull_back, depth_view, read_back_first;
+    std::vector<Probe> probes;
+  };
+  const D3D11_VIEWPORT all = {0, 0, kWidth, kHeight, 0, 1};
+  const D3D11_VIEWPORT top_right = {kWidth / 2, 0, kWidth / 2, kHeight / 2, 0, 1};
+  const std::vector<Probe> corner = {
+      {1, 1, kRedPixel}, {1, kHeight - 2, kBlack}, {kWidth - 2, 1, kBlack}};
+  const Case cases[] = {
+      {"a triangle in the top-left corner", "flat.hlsl", false, all, false, false, false, corner},
+      {"a viewport over the top-right quarter",
+       "flat.hlsl",
+       true,
+       top_right,
+       false,
+       false,
+       false,
+       {{kWidth - 2, 1, kRedPixel},
+        {kWidth / 2 + 1, kHeight / 2 - 2, kRedPixel},
+        {kWidth / 2 - 2, 1, kBlack},
+        {kWidth - 2, kHeight / 2 + 1, kBlack}}},
+      {"back faces culled: the clockwise triangle is a front face", "flat.hlsl", false, all, true,
+       false, false, corner},
+      {"a pixel stage that reads its position",
+       "window_rows.hlsl",
+       true,
+       all,
+       false,
+       false,
+       false,
+       {{1, 1, kRedPixel},
+        {1, 23, kRedPixel},
+        {1, 24, kGreenPixel},
+        {1, kHeight - 2, kGreenPixel}}},
+      {"a depth view bound beside the buffer", "flat.hlsl", false, all, false, true, false, corner},
+      {"the buffer read back before the present", "flat.hlsl", false, all, false, false, true,
+       corner},
+  };
+  Com<ID3D11Texture2D> depth =
+      MakeTexture(kWidth, kHeight, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL);
+  Com<ID3D11DepthStencilView> dsv;
+  ASSERT_EQ(device_->CreateDepthStencilView(depth.Get(), nullptr, dsv.Put()), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Com<IDXGISwapChain> chain;
+    Com<ID3D11Texture2D> buffer;
+    Com<ID3D11RenderTargetView> rtv;
+    ASSERT_NO_FATAL_FAILURE(MakeChain(&chain, &buffer, &rtv));
+    Com<ID3DBlob> vs_code = CompileFixture(c.shader, "vs_main", "vs_5_0");
+    Com<ID3DBlob> ps_code = CompileFixture(c.shader, "ps_main", "ps_5_0");
+    ASSERT_TRUE(vs_code && ps_code);
+    Com<ID3D11VertexShader> vs;
+    Com<ID3D11PixelShader> ps;
+    ASSERT_EQ(device_->CreateVertexShader(vs_code->GetBufferPointer(), vs_code->GetBufferSize(),
+                                          nullptr, vs.Put()),
+              S_OK);
+    ASSERT_EQ(device_->CreatePixelShader(ps_code->GetBufferPointer(), ps_code->GetBufferSize(),
+                                         nullptr, ps.Put()),
+              S_OK);
+    const D3D11_INPUT_ELEMENT_DESC elements[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+    Com<ID3D11InputLayout> layout;
+    ASSERT_EQ(device_->CreateInputLayout(elements, 2, vs_code->GetBufferPointer(),
+                                         vs_code->GetBufferSize(), layout.Put()),
+              S_OK);
+    Com<ID3D11Buffer> vb =
+        c.whole_quad
+            ? MakeBuffer(sizeof quad, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, quad)
+            : MakeBuffer(sizeof tri, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, tri);
+    D3D11_RASTERIZER_DESC rd{};
+    rd.FillMode = D3D11_FILL_SOLID;
+    rd.CullMode = c.cull_back ? D3D11_CULL_BACK : D3D11_CULL_NONE;
+    rd.DepthClipEnable = TRUE;
+    Com<ID3D11RasterizerState> rs;
+    ASSERT_EQ(device_->CreateRasterizerState(&rd, rs.Put()), S_OK);
+
+    context_->ClearRenderTargetView(rtv.Get(), black);
+    context_->ClearDepthStencilView(dsv.Get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
+    ID3D11Buffer* buffers[] = {vb.Get()};
+    UINT stride = 32, offset = 0;
+    context_->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+    context_->IASetInputLayout(layout.Get());
+    context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context_->VSSetShader(vs.Get(), nullptr, 0);
+    context_->PSSetShader(ps.Get(), nullptr, 0);
+    context_->RSSetState(rs.Get());
+    ID3D11RenderTargetView* targets[] = {rtv.Get()};
+    context_->OMSetRenderTargets(1, targets, c.depth_view ? dsv.Get() : nullptr);
+    context_->RSSetViewports(1, &c.viewport);
+    context_->Draw(c.whole_quad ? 6 : 3, 0);
+    if (c.read_back_first) {
+      const std::vector<uint32_t> texels = ReadAs<uint32_t>(buffer.Get());
+      for (const Probe& p : c.probes)
+        EXPECT_EQ(texels[p.y * kWidth + p.x], p.rgba) << "buffer at " << p.x << ", " << p.y;
+    }
+    ASSERT_EQ(chain->Present(0, 0), S_OK);
+    std::vector<unsigned char> window;
+    ASSERT_TRUE(platform_testing::ReadWindow(chain.Get(), &window));
+    ASSERT_EQ(window.size(), size_t(kWidth) * kHeight * 4);
+    for (const Probe& p : c.probes) {
+      uint32_t rgba = 0;
+      std::memcpy(&rgba, &window[(size_t(p.y) * kWidth + p.x) * 4], 4);
+      EXPECT_EQ(rgba, p.rgba) << "window at " << p.x << ", " << p.y;
+    }
+    context_->OMSetRenderTargets(0, nullptr, nullptr);
+  }
+}
+
 }  // namespace
