@@ -3,10 +3,17 @@
 # and under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh --tests
+# Runs a step and says how long it took.
+timed() {
+  local what=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "test.sh: $what took $((SECONDS - start)) s"
+}
+timed "the install" scripts/install-deps.sh --tests
 for preset in default windows asan; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
+  timed "the $preset build" cmake --build --preset "$preset"
 done
 run_ctest() {
   if [ -n "${DISPLAY:-}" ]; then
@@ -16,7 +23,7 @@ run_ctest() {
   fi
 }
 # The soak and the failing-call pairs run once, in the sanitized build, where they find most.
-run_ctest --preset default -E '^(Soak|FaultPairs)\.'
+timed "the optimised tests" run_ctest --preset default -E '^(Soak|FaultPairs)\.'
 # Any sanitizer report fails its test; the preset sets the options and tests/lsan.supp. The
 # checks of the Windows program belong to the optimised run alone.
-run_ctest --preset asan -LE windows -E '^Windows\.'
+timed "the sanitized tests" run_ctest --preset asan -LE windows -E '^Windows\.'

@@ -95,6 +95,7 @@ remove_root() {
 SOURCES=$(bookworm_sources)
 MIRROR=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$SOURCES")
 [ -n "$MIRROR" ] || die "no Debian 12 (bookworm) archive with main in this machine's apt sources"
+started=$SECONDS
 [ -f "$TARBALL" ] || make_tarball "$MIRROR"
 
 ROOT=$(mktemp -d "${TMPDIR:-/var/tmp}/boxfield-root.XXXXXX")
@@ -109,6 +110,9 @@ apt-config dump Acquire::http Acquire::https Acquire::Check-Valid-Until Acquire:
 cat /etc/resolv.conf >"$ROOT/etc/resolv.conf"
 mkdir -p "$ROOT/root/src" "$APT_ARCHIVES/partial"
 tar -C "$REPO" --exclude=./build --exclude=./run -cf - . | tar -C "$ROOT/root/src" -xf -
+
+echo "fresh-root: the root was ready in $((SECONDS - started)) s"
+started=$SECONDS
 
 # Every mount lives in a private mount namespace and goes with it, however this script ends.
 set +e
@@ -126,4 +130,5 @@ unshare --mount --propagation private -- /bin/bash -euc '
     /bin/bash -c "cd /root/src && exec \"\$@\"" fresh-root "$@"
 ' fresh-root "$ROOT" "$APT_ARCHIVES" "$@"
 status=$?
+echo "fresh-root: $* ended with status $status after $((SECONDS - started)) s"
 exit $status

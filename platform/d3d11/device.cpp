@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "buffer.h"
 #include "common/debug_layer.h"
 #include "common/process_settings.h"
@@ -34,6 +37,43 @@ ID3D11Device* DeviceInterface(D3D11Device* device) {
 }
 
 namespace {
+
+// What the current context is, as "3.3 (softpipe)".
+std::string CurrentGl() {
+  const int version = epoxy_gl_version();
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::to_string(version / 10) + "." + std::to_string(version % 10) + " (" +
+         (renderer ? renderer : "unnamed") + ")";
+}
+
+// Without an OpenGL 4.5 core context there is no device, and the program runs on with null
+// handles and an empty window: one line on standard error says why, in the voice of the "no
+// display" line.
+void SayGl45IsNeeded(const std::string& offers) {
+  std::fprintf(stderr, "platform: OpenGL 4.5 core is needed; this driver offers %s\n",
+               offers.c_str());
+}
+
+// The best core context the driver does make on `window`, for that line. SDL catches the window
+// system's errors while it makes a context, so a refusal ends in the line too.
+std::string CoreContextOffered(SDL_Window* window) {
+  int major = 0, minor = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+  // Asked for 3.2 core, a driver makes the newest core context it has.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+  std::string offers = "no core context";
+  if (SDL_GLContext probe = SDL_GL_CreateContext(window)) {
+    SDL_GL_MakeCurrent(window, probe);
+    offers = CurrentGl();
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(probe);
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+  return offers;
+}
 
 // Every GL setting the measurement below changes, as it was, and put back after.
 class SavedGlState {
@@ -178,9 +218,15 @@ HRESULT D3D11Device::InitGl() {
   window_ = hidden_window_;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, WantGlDebugContext() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
   gl_ = SDL_GL_CreateContext(hidden_window_);
-  if (!gl_) return DXGI_ERROR_UNSUPPORTED;
+  if (!gl_) {
+    SayGl45IsNeeded(CoreContextOffered(hidden_window_));
+    return DXGI_ERROR_UNSUPPORTED;
+  }
   MakeCurrent();
-  if (epoxy_gl_version() < 45) return DXGI_ERROR_UNSUPPORTED;
+  if (epoxy_gl_version() < 45) {
+    SayGl45IsNeeded(CurrentGl());
+    return DXGI_ERROR_UNSUPPORTED;
+  }
   StartGlDebugOutput();
   // Clip-space depth 0..1 and window y growing downwards: the platform's conventions.
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);

@@ -2,6 +2,9 @@
 // and the three ways a run ends.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 #include "harness.h"
 
 namespace {
@@ -52,6 +55,23 @@ TEST(MainLoop, WithoutADisplayItSaysSoAndExitsWithOne) {
   EXPECT_NE(app.Errors().find("boxfield: cannot create the main window"), std::string::npos)
       << app.Errors();
   EXPECT_EQ(app.Output(), "");
+}
+
+TEST(MainLoop, WithoutOpenGL45ItSaysWhatTheDriverOffersAndRunsOn) {
+  XServer x;
+  // Mesa's softpipe driver makes OpenGL 3.3 core contexts at most.
+  Program app(x.display(), Program::ProjectShaders(), {{"GALLIUM_DRIVER", "softpipe"}});
+  // The loop runs on with no device: the frame-rate reading comes, and nothing is drawn.
+  ASSERT_TRUE(app.WaitForOutput(" fps            \r", e2e::kSlow)) << app.Output() << app.Errors();
+  EXPECT_NE(app.Output().find("dxgi       :00000000\n"), std::string::npos) << app.Output();
+  EXPECT_EQ(e2e::Count(app.Output(), "Debug : vRectBatch"), 0u);
+  EXPECT_TRUE(std::regex_search(
+      app.Errors(),
+      std::regex("platform: OpenGL 4\\.5 core is needed; this driver offers 3\\.[0-9] "
+                 "\\(softpipe\\)\n")))
+      << app.Errors();
+  app.RequestClose();
+  EXPECT_EQ(app.WaitForExit(e2e::kSlow), 0) << app.Errors();
 }
 
 TEST(MainLoop, ReleasesEveryPlatformObjectBeforeExit) {
