@@ -142,6 +142,39 @@ class D3D11Test : public ::testing::Test {
     return buffer;
   }
 
+  // Binds the vertex and pixel stages of the compiled code with a layout of two four-float
+  // elements, POSITION and `second`, reading `vertices` (`bytes` of them, 32 a vertex) as a
+  // triangle list, and no geometry stage. The context keeps what it binds.
+  void BindStages(ID3DBlob* vs_code, ID3DBlob* ps_code, const char* second, const void* vertices,
+                  UINT bytes) {
+    ASSERT_TRUE(vs_code && ps_code);
+    Com<ID3D11VertexShader> vs;
+    Com<ID3D11PixelShader> ps;
+    ASSERT_EQ(device_->CreateVertexShader(vs_code->GetBufferPointer(), vs_code->GetBufferSize(),
+                                          nullptr, vs.Put()),
+              S_OK);
+    ASSERT_EQ(device_->CreatePixelShader(ps_code->GetBufferPointer(), ps_code->GetBufferSize(),
+                                         nullptr, ps.Put()),
+              S_OK);
+    const D3D11_INPUT_ELEMENT_DESC elements[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {second, 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+    Com<ID3D11InputLayout> layout;
+    ASSERT_EQ(device_->CreateInputLayout(elements, 2, vs_code->GetBufferPointer(),
+                                         vs_code->GetBufferSize(), layout.Put()),
+              S_OK);
+    Com<ID3D11Buffer> vb =
+        MakeBuffer(bytes, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, vertices);
+    ID3D11Buffer* buffers[] = {vb.Get()};
+    UINT stride = 32, offset = 0;
+    context_->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+    context_->IASetInputLayout(layout.Get());
+    context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context_->VSSetShader(vs.Get(), nullptr, 0);
+    context_->GSSetShader(nullptr, nullptr, 0);
+    context_->PSSetShader(ps.Get(), nullptr, 0);
+  }
+
   static std::vector<unsigned char> Read(ID3D11Resource* resource, unsigned subresource = 0) {
     std::vector<unsigned char> bytes;
     EXPECT_TRUE(platform_testing::ReadBack(resource, subresource, &bytes));

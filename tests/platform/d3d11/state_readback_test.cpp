@@ -192,35 +192,10 @@ class StateReadback : public D3D11Test {
     // The sampling rows go through the shipped pass's shaders, the rest through a fixture.
     const bool textured = std::string(file) == "swap.hlsl";
     const auto compile = textured ? CompileShipped : CompileFixture;
-    Com<ID3DBlob> vs_code = compile(file, "vs_main", "vs_5_0");
-    Com<ID3DBlob> ps_code = compile(file, "ps_main", "ps_5_0");
-    ASSERT_TRUE(vs_code && ps_code);
-    const D3D11_INPUT_ELEMENT_DESC elements[] = {
-        {"POSITION", 0, kFloat4, 0, 0, kPerVertex, 0},
-        {textured ? "TEXCOORD" : "COLOR", 0, kFloat4, 0, 16, kPerVertex, 0}};
-    Com<ID3D11InputLayout> layout;
-    ASSERT_EQ(device_->CreateInputLayout(elements, 2, vs_code->GetBufferPointer(),
-                                         vs_code->GetBufferSize(), layout.Put()),
-              S_OK);
-    Com<ID3D11VertexShader> vs;
-    Com<ID3D11PixelShader> ps;
-    ASSERT_EQ(device_->CreateVertexShader(vs_code->GetBufferPointer(), vs_code->GetBufferSize(),
-                                          nullptr, vs.Put()),
-              S_OK);
-    ASSERT_EQ(device_->CreatePixelShader(ps_code->GetBufferPointer(), ps_code->GetBufferSize(),
-                                         nullptr, ps.Put()),
-              S_OK);
-    Com<ID3D11Buffer> vb =
-        MakeBuffer(static_cast<UINT>(vertices.size() * sizeof(Vertex)), D3D11_USAGE_DEFAULT,
-                   D3D11_BIND_VERTEX_BUFFER, 0, vertices.data());
-    ID3D11Buffer* buffers[] = {vb.Get()};
-    UINT stride = sizeof(Vertex), offset = 0;
-    context_->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
-    context_->IASetInputLayout(layout.Get());
-    context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    context_->VSSetShader(vs.Get(), nullptr, 0);
-    context_->GSSetShader(nullptr, nullptr, 0);
-    context_->PSSetShader(ps.Get(), nullptr, 0);
+    ASSERT_NO_FATAL_FAILURE(BindStages(compile(file, "vs_main", "vs_5_0").Get(),
+                                       compile(file, "ps_main", "ps_5_0").Get(),
+                                       textured ? "TEXCOORD" : "COLOR", vertices.data(),
+                                       static_cast<UINT>(vertices.size() * sizeof(Vertex))));
     context_->Draw(static_cast<UINT>(vertices.size()), 0);
   }
 

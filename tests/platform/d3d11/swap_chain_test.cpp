@@ -213,35 +213,11 @@ TEST_F(SwapChain, PresentTurnsRowsOverForTheBottomUpWindow) {
   context_->ClearRenderTargetView(rtv.Get(), black);
 
   // A triangle over the top-left corner of the back buffer.
-  Com<ID3DBlob> vs_code = CompileFixture("colored.hlsl", "vs_main", "vs_5_0");
-  Com<ID3DBlob> ps_code = CompileFixture("colored.hlsl", "ps_main", "ps_5_0");
-  ASSERT_TRUE(vs_code && ps_code);
-  Com<ID3D11VertexShader> vs;
-  Com<ID3D11PixelShader> ps;
-  ASSERT_EQ(device_->CreateVertexShader(vs_code->GetBufferPointer(), vs_code->GetBufferSize(),
-                                        nullptr, vs.Put()),
-            S_OK);
-  ASSERT_EQ(device_->CreatePixelShader(ps_code->GetBufferPointer(), ps_code->GetBufferSize(),
-                                       nullptr, ps.Put()),
-            S_OK);
-  const D3D11_INPUT_ELEMENT_DESC elements[] = {
-      {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-      {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
-  Com<ID3D11InputLayout> layout;
-  ASSERT_EQ(device_->CreateInputLayout(elements, 2, vs_code->GetBufferPointer(),
-                                       vs_code->GetBufferSize(), layout.Put()),
-            S_OK);
   const float vertices[3][8] = {
       {-1, 1, 0.5f, 1, 1, 0, 0, 1}, {0, 1, 0.5f, 1, 1, 0, 0, 1}, {-1, 0, 0.5f, 1, 1, 0, 0, 1}};
-  Com<ID3D11Buffer> vb =
-      MakeBuffer(sizeof vertices, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, vertices);
-  ID3D11Buffer* buffers[] = {vb.Get()};
-  UINT stride = 32, offset = 0;
-  context_->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
-  context_->IASetInputLayout(layout.Get());
-  context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-  context_->VSSetShader(vs.Get(), nullptr, 0);
-  context_->PSSetShader(ps.Get(), nullptr, 0);
+  ASSERT_NO_FATAL_FAILURE(BindStages(CompileFixture("colored.hlsl", "vs_main", "vs_5_0").Get(),
+                                     CompileFixture("colored.hlsl", "ps_main", "ps_5_0").Get(),
+                                     "COLOR", vertices, sizeof vertices));
   ID3D11RenderTargetView* targets[] = {rtv.Get()};
   context_->OMSetRenderTargets(1, targets, nullptr);
   D3D11_VIEWPORT viewport = {0, 0, kWidth, kHeight, 0, 1};
@@ -274,8 +250,8 @@ TEST_F(SwapChain, TheWindowShowsWhatEachDrawPutInTheBuffer) {
   };
   struct Case {
     const char* name;
-    const char* shader;  // fixture file
-    bool whole_quad;     // else the top-left triangle
+    const char* pixel_stage;  // entry point in flat.hlsl
+    bool whole_quad;          // else the top-left triangle
     D3D11_VIEWPORT viewport;
     bool cull_back, depth_view, read_back_first;
     std::vector<Probe> probes;
@@ -285,9 +261,9 @@ TEST_F(SwapChain, TheWindowShowsWhatEachDrawPutInTheBuffer) {
   const std::vector<Probe> corner = {
       {1, 1, kRedPixel}, {1, kHeight - 2, kBlack}, {kWidth - 2, 1, kBlack}};
   const Case cases[] = {
-      {"a triangle in the top-left corner", "flat.hlsl", false, all, false, false, false, corner},
+      {"a triangle in the top-left corner", "ps_main", false, all, false, false, false, corner},
       {"a viewport over the top-right quarter",
-       "flat.hlsl",
+       "ps_main",
        true,
        top_right,
        false,
@@ -297,10 +273,10 @@ TEST_F(SwapChain, TheWindowShowsWhatEachDrawPutInTheBuffer) {
         {kWidth / 2 + 1, kHeight / 2 - 2, kRedPixel},
         {kWidth / 2 - 2, 1, kBlack},
         {kWidth - 2, kHeight / 2 + 1, kBlack}}},
-      {"back faces culled: the clockwise triangle is a front face", "flat.hlsl", false, all, true,
+      {"back faces culled: the clockwise triangle is a front face", "ps_main", false, all, true,
        false, false, corner},
       {"a pixel stage that reads its position",
-       "window_rows.hlsl",
+       "ps_rows",
        true,
        all,
        false,
@@ -310,8 +286,8 @@ TEST_F(SwapChain, TheWindowShowsWhatEachDrawPutInTheBuffer) {
         {1, 23, kRedPixel},
         {1, 24, kGreenPixel},
         {1, kHeight - 2, kGreenPixel}}},
-      {"a depth view bound beside the buffer", "flat.hlsl", false, all, false, true, false, corner},
-      {"the buffer read back before the present", "flat.hlsl", false, all, false, false, true,
+      {"a depth view bound beside the buffer", "ps_main", false, all, false, true, false, corner},
+      {"the buffer read back before the present", "ps_main", false, all, false, false, true,
        corner},
   };
   Com<ID3D11Texture2D> depth =
@@ -324,28 +300,6 @@ TEST_F(SwapChain, TheWindowShowsWhatEachDrawPutInTheBuffer) {
     Com<ID3D11Texture2D> buffer;
     Com<ID3D11RenderTargetView> rtv;
     ASSERT_NO_FATAL_FAILURE(MakeChain(&chain, &buffer, &rtv));
-    Com<ID3DBlob> vs_code = CompileFixture(c.shader, "vs_main", "vs_5_0");
-    Com<ID3DBlob> ps_code = CompileFixture(c.shader, "ps_main", "ps_5_0");
-    ASSERT_TRUE(vs_code && ps_code);
-    Com<ID3D11VertexShader> vs;
-    Com<ID3D11PixelShader> ps;
-    ASSERT_EQ(device_->CreateVertexShader(vs_code->GetBufferPointer(), vs_code->GetBufferSize(),
-                                          nullptr, vs.Put()),
-              S_OK);
-    ASSERT_EQ(device_->CreatePixelShader(ps_code->GetBufferPointer(), ps_code->GetBufferSize(),
-                                         nullptr, ps.Put()),
-              S_OK);
-    const D3D11_INPUT_ELEMENT_DESC elements[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-        {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
-    Com<ID3D11InputLayout> layout;
-    ASSERT_EQ(device_->CreateInputLayout(elements, 2, vs_code->GetBufferPointer(),
-                                         vs_code->GetBufferSize(), layout.Put()),
-              S_OK);
-    Com<ID3D11Buffer> vb =
-        c.whole_quad
-            ? MakeBuffer(sizeof quad, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, quad)
-            : MakeBuffer(sizeof tri, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, tri);
     D3D11_RASTERIZER_DESC rd{};
     rd.FillMode = D3D11_FILL_SOLID;
     rd.CullMode = c.cull_back ? D3D11_CULL_BACK : D3D11_CULL_NONE;
@@ -355,13 +309,10 @@ TEST_F(SwapChain, TheWindowShowsWhatEachDrawPutInTheBuffer) {
 
     context_->ClearRenderTargetView(rtv.Get(), black);
     context_->ClearDepthStencilView(dsv.Get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
-    ID3D11Buffer* buffers[] = {vb.Get()};
-    UINT stride = 32, offset = 0;
-    context_->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
-    context_->IASetInputLayout(layout.Get());
-    context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    context_->VSSetShader(vs.Get(), nullptr, 0);
-    context_->PSSetShader(ps.Get(), nullptr, 0);
+    ASSERT_NO_FATAL_FAILURE(BindStages(CompileFixture("flat.hlsl", "vs_main", "vs_5_0").Get(),
+                                       CompileFixture("flat.hlsl", c.pixel_stage, "ps_5_0").Get(),
+                                       "COLOR", c.whole_quad ? &quad[0][0] : &tri[0][0],
+                                       c.whole_quad ? sizeof quad : sizeof tri));
     context_->RSSetState(rs.Get());
     ID3D11RenderTargetView* targets[] = {rtv.Get()};
     context_->OMSetRenderTargets(1, targets, c.depth_view ? dsv.Get() : nullptr);
