@@ -143,8 +143,9 @@ DXGISwapChain::DXGISwapChain(DXGIFactory* factory, D3D11Device* device,
 }
 
 DXGISwapChain::~DXGISwapChain() {
-  // The program may keep the buffer after the chain: it keeps its texels too.
-  device_->context()->TakeBackFromWindow(buffer_);
+  // The program may keep the buffer after the chain: it keeps its texels too, while the window
+  // that holds them is still there.
+  if (IsWindow(desc_.OutputWindow)) device_->context()->TakeBackFromWindow(buffer_);
   buffer_->set_window_target(nullptr);
   if (device_->BoundWindow() == window_) device_->BindWindow(nullptr);
   buffer_->ReleaseInternalRef();
