@@ -1,7 +1,8 @@
 // The whole program against the raw OpenGL floor, each run as its own process on the same
-// display: the steady frame time (a run of N frames less a run of one, over N - 1 frames) and
-// the start-up to the first presented frame. The program ends itself at its N-th present
-// through BOXFIELD_FRAMES, which only the platform layer reads.
+// display: the steady frame time, as each process measures it from its third present on
+// (BOXFIELD_FRAME_TIMES), the phases of a frame (BOXFIELD_PHASES), and the start-up to the
+// first presented frame. The program ends itself at its N-th present through BOXFIELD_FRAMES,
+// which only the platform layer reads.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -38,9 +39,9 @@ struct Times {
   double cpu = 0;    // of all its threads, the driver's included
 };
 
-// Runs one program to its end; with `phases`, in the phase-timing mode, its standard error
-// going to that file.
-Times Run(bool layer, long frames, const std::string& phases = "") {
+// Runs one program to its end; with `timing`, that timing variable set and its standard error
+// going to the file `log`.
+Times Run(bool layer, long frames, const char* timing = nullptr, const std::string& log = "") {
   const std::string count = std::to_string(frames);
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
@@ -48,11 +49,11 @@ Times Run(bool layer, long frames, const std::string& phases = "") {
     if (chdir(WorkDir().c_str()) != 0) _exit(127);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    if (!phases.empty()) {
-      const int log = open(phases.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (log < 0) _exit(127);
-      dup2(log, STDERR_FILENO);
-      setenv("BOXFIELD_PHASES", "1", 1);
+    if (timing) {
+      const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0) _exit(127);
+      dup2(err, STDERR_FILENO);
+      setenv(timing, "1", 1);
     }
     if (layer) {
       setenv("BOXFIELD_FRAMES", count.c_str(), 1);
@@ -72,14 +73,21 @@ Times Run(bool layer, long frames, const std::string& phases = "") {
   return t;
 }
 
-// Seconds per frame past the first, of wall and CPU time.
+// Seconds of wall and CPU time per frame, from the "frame: <wall> ms wall, <cpu> ms cpu, ..."
+// line the program prints at exit.
 bool FrameCost(bool layer, long frames, Times* cost) {
-  const Times many = Run(layer, frames);
-  const Times one = Run(layer, 1);
-  if (many.wall < 0 || one.wall < 0) return false;
-  const double n = static_cast<double>(frames - 1);
-  *cost = {(many.wall - one.wall) / n, (many.cpu - one.cpu) / n};
-  return true;
+  const std::string log = WorkDir() + "/frames.txt";
+  if (Run(layer, frames, "BOXFIELD_FRAME_TIMES", log).wall < 0) return false;
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    double wall = 0, cpu = 0;
+    if (std::sscanf(line.c_str(), "frame: %lf ms wall, %lf ms cpu", &wall, &cpu) == 2) {
+      *cost = {wall * 1e-3, cpu * 1e-3};
+      return true;
+    }
+  }
+  return false;
 }
 
 // The program and the floor run back to back in each iteration, so that both meet the same
@@ -90,7 +98,7 @@ void FrameTime(benchmark::State& state) {
   for (auto _ : state) {
     Times program, raw;
     if (!FrameCost(true, frames, &program) || !FrameCost(false, frames, &raw)) {
-      state.SkipWithError("a program failed");
+      state.SkipWithError("a program failed or timed no frame");
       return;
     }
     state.SetIterationTime(program.wall);
@@ -103,7 +111,7 @@ void FrameTime(benchmark::State& state) {
   state.counters["fps"] = Counter(fps, Counter::kAvgIterations);
   state.counters["raw_gl_fps"] = Counter(raw_fps, Counter::kAvgIterations);
   state.counters["ratio"] = Counter(ratio, Counter::kAvgIterations);
-  // CPU time of all threads, the driver's included, moves less with the load than the wall.
+  // CPU time of all threads, the driver's included.
   state.counters["cpu_ratio"] = Counter(cpu_ratio, Counter::kAvgIterations);
 }
 BENCHMARK(FrameTime)->Arg(60)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -130,9 +138,9 @@ void FramePhases(benchmark::State& state) {
   const long frames = state.range(0);
   const std::string file = WorkDir() + "/phases.txt";
   for (auto _ : state) {
-    const double wall = Run(true, frames, file).wall;
-    if (wall < 0 || !ReadPhases(file, "program", state) || Run(false, frames, file).wall < 0 ||
-        !ReadPhases(file, "raw", state)) {
+    const double wall = Run(true, frames, "BOXFIELD_PHASES", file).wall;
+    if (wall < 0 || !ReadPhases(file, "program", state) ||
+        Run(false, frames, "BOXFIELD_PHASES", file).wall < 0 || !ReadPhases(file, "raw", state)) {
       state.SkipWithError("a program failed or timed no phase");
       return;
     }

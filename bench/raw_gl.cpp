@@ -2,7 +2,8 @@
 // GLSL the translator makes of shader.hlsl and swap.hlsl, the same buffers, the same
 // off-screen RGBA32F target with its mips regenerated, the same pass and present; the scene's
 // records come from the system's own code so only the layer differs. Runs argv[1] frames;
-// with BOXFIELD_PHASES=1 it times their phases at the points the layer does.
+// with BOXFIELD_PHASES=1 it times their phases at the points the layer does, and with
+// BOXFIELD_FRAME_TIMES=1 their steady cost, as the layer does.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "app/App.h"
+#include "common/frame_clock.h"
 #include "common/phase_clock.h"
 #include "common/process_settings.h"
 
@@ -195,10 +197,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<InstanceData[]> block(new InstanceData[Render::kChunk]);
   std::vector<Rect>& boxes = app->render.vRectBatch;
   const float clearColor[4] = {0, 0, 1, 1};
-  const char* timed = std::getenv("BOXFIELD_PHASES");
+  auto asked = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && *value != '0';
+  };
   std::unique_ptr<plat::PhaseClock> phases;
-  if (timed && *timed && *timed != '0')
-    phases = std::make_unique<plat::PhaseClock>([] { glFinish(); });
+  if (asked("BOXFIELD_PHASES")) phases = std::make_unique<plat::PhaseClock>([] { glFinish(); });
+  std::unique_ptr<plat::FrameClock> frame_times;
+  if (asked("BOXFIELD_FRAME_TIMES")) frame_times = std::make_unique<plat::FrameClock>();
   using plat::Phase;
   auto enter = [&](Phase next) {
     if (phases) phases->Enter(next);
@@ -252,8 +258,10 @@ int main(int argc, char** argv) {
     enter(Phase::Present);
     SDL_GL_SwapWindow(window);
     if (phases) phases->EndFrame();
+    if (frame_times) frame_times->Presented();
   }
   if (phases) phases->Print(stderr);
+  if (frame_times) frame_times->Print(stderr);
   SDL_Quit();
   return 0;
 }

@@ -23,6 +23,7 @@ const ProcessSettings& Settings() {
     s.debug_layer = Flag("BOXFIELD_DEBUG_LAYER");
     s.report_live = Flag("BOXFIELD_REPORT_LIVE");
     s.time_phases = Flag("BOXFIELD_PHASES");
+    s.time_frames = Flag("BOXFIELD_FRAME_TIMES");
     return s;
   }();
   return settings;

@@ -17,6 +17,9 @@ struct ProcessSettings {
   // BOXFIELD_PHASES=1: every frame's phases are timed with the driver made to finish between
   // them, and their means printed on standard error at exit (phase_clock.h); ./bench.sh uses it.
   bool time_phases = false;
+  // BOXFIELD_FRAME_TIMES=1: the mean wall and CPU time of a frame after the first two, printed
+  // on standard error at exit (frame_clock.h); the benchmark of the layer's overhead uses it.
+  bool time_frames = false;
 };
 
 const ProcessSettings& Settings();

@@ -237,7 +237,7 @@ HRESULT D3D11Device::InitGl() {
   glScissor(0, 0, 0, 0);
   programs_ = std::make_unique<ProgramCache>();
   context_ = std::make_unique<D3D11DeviceContext>(this);
-  StartFramePhases();
+  StartFrameClocks();
   return S_OK;
 }
 

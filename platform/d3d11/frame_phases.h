@@ -1,22 +1,27 @@
-// Where the layer marks a frame's phases for the diagnostic mode (BOXFIELD_PHASES=1). With the
-// mode off, which is the default, each mark is one test of a null pointer.
+// Where the layer times its frames for the benchmarks: their phases (BOXFIELD_PHASES=1) and
+// their steady cost (BOXFIELD_FRAME_TIMES=1). With both off, which is the default, each mark is
+// one test of a null pointer.
 #pragma once
 
+#include "common/frame_clock.h"
 #include "common/phase_clock.h"
 
 namespace plat {
 
 extern PhaseClock* g_frame_phases;
+extern FrameClock* g_frame_clock;
 
-// Called once a device's context exists; the means are printed on standard error at exit.
-void StartFramePhases();
+// Called once a device's context exists; what was timed is printed on standard error at exit.
+void StartFrameClocks();
 
 inline void EnterPhase(Phase next) {
   if (g_frame_phases) g_frame_phases->Enter(next);
 }
 
-inline void EndFramePhases() {
+// A present has returned.
+inline void FramePresented() {
   if (g_frame_phases) g_frame_phases->EndFrame();
+  if (g_frame_clock) g_frame_clock->Presented();
 }
 
 // A call that does another phase's work in the middle of the running one (a clear during

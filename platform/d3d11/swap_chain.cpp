@@ -187,7 +187,7 @@ HRESULT DXGISwapChain::PresentNow(UINT sync_interval, UINT flags) {
   }
   SDL_GL_SwapWindow(window_);
   window_target_.content = WindowTarget::Content::kUndefined;
-  EndFramePhases();
+  FramePresented();
   if (++presented_ == quit_at_present_) PostQuitMessage(0);
   return S_OK;
 }

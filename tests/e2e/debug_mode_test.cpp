@@ -1,7 +1,7 @@
 // The Linux layer's diagnostic modes on the program as it ships. In the debug mode the demo
 // makes no call the layer refuses and causes no OpenGL error or warning, so standard error
-// stays empty; in the phase-timing mode standard error holds the phase table. In both, standard
-// output is the transcript of a run without the mode.
+// stays empty; in the timing modes standard error holds the phase table and a frame's cost. In
+// both, standard output is the transcript of a run without the mode.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -37,11 +37,12 @@ TEST(DebugMode, TheProgramIsRefusedNothingAndPrintsWhatItPrintsWithout) {
   EXPECT_EQ(StartUp(debug.Output()), StartUp(plain.Output()));
 }
 
-TEST(PhaseMode, PrintsEachPhaseOfTheFramesAfterTheFirstAndChangesNothingElse) {
+TEST(TimingModes, PrintTheFramesPhasesAndCostAndChangeNothingElse) {
   XServer x;
   const std::map<std::string, std::string> frames = {{"BOXFIELD_FRAMES", "6"}};
   std::map<std::string, std::string> timed = frames;
   timed["BOXFIELD_PHASES"] = "1";
+  timed["BOXFIELD_FRAME_TIMES"] = "1";
   Program plain(x.display(), Program::ProjectShaders(), frames);
   Program phases(x.display(), Program::ProjectShaders(), timed);
   ASSERT_EQ(phases.WaitForExit(kSlow), 0) << phases.Errors();
@@ -65,6 +66,11 @@ TEST(PhaseMode, PrintsEachPhaseOfTheFramesAfterTheFirstAndChangesNothingElse) {
       << errors;
   EXPECT_GT(total, 0.0) << errors;
   EXPECT_NE(errors.find("phase frames: 5\n"), std::string::npos) << errors;
+  // The steady cost from the third present on: four frames of six.
+  EXPECT_TRUE(std::regex_search(
+      errors,
+      std::regex("\nframe: [0-9]+\\.[0-9]{3} ms wall, [0-9]+\\.[0-9]{3} ms cpu, 4 frames\n")))
+      << errors;
 }
 
 }  // namespace
