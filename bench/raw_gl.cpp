@@ -197,14 +197,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<InstanceData[]> block(new InstanceData[Render::kChunk]);
   std::vector<Rect>& boxes = app->render.vRectBatch;
   const float clearColor[4] = {0, 0, 1, 1};
-  auto asked = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value && *value != '0';
-  };
+  // The timing variables, read where the layer reads them.
   std::unique_ptr<plat::PhaseClock> phases;
-  if (asked("BOXFIELD_PHASES")) phases = std::make_unique<plat::PhaseClock>([] { glFinish(); });
+  if (plat::Settings().time_phases) phases = std::make_unique<plat::PhaseClock>([] { glFinish(); });
   std::unique_ptr<plat::FrameClock> frame_times;
-  if (asked("BOXFIELD_FRAME_TIMES")) frame_times = std::make_unique<plat::FrameClock>();
+  if (plat::Settings().time_frames) frame_times = std::make_unique<plat::FrameClock>();
   using plat::Phase;
   auto enter = [&](Phase next) {
     if (phases) phases->Enter(next);

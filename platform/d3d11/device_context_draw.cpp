@@ -87,7 +87,7 @@ bool D3D11DeviceContext::WindowCanTake(const D3D11Texture2D* texture) const {
   if (!target || target->window != device_->BoundWindow()) return false;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(target->window, &w, &h);
-  return w == target->width && h == target->height;
+  return UINT(w) == texture->desc().Width && UINT(h) == texture->desc().Height;
 }
 
 // Binds the framebuffer of the bound views; false when none is bound. A swap chain's buffer
@@ -100,12 +100,12 @@ bool D3D11DeviceContext::BindOutput(const ProgramCache::Program& program) {
     if (bound_.targets[i]) alone = nullptr;
   if (alone && !program.sees_window_rows && WindowCanTake(alone)) {
     WindowTarget* target = alone->window_target();
-    if (target->content == WindowTarget::Content::kTexture)
-      BlitToWindow(alone, target->width, target->height);
+    const UINT w = alone->desc().Width, h = alone->desc().Height;
+    if (target->content == WindowTarget::Content::kTexture) BlitToWindow(alone, w, h);
     target->content = WindowTarget::Content::kWindow;
     gl_.DrawFramebuffer(0);
     gl_.ClipOrigin(GL_LOWER_LEFT);
-    window_rows_ = static_cast<float>(target->height);
+    window_rows_ = static_cast<float>(h);
     return true;
   }
   AttachmentSet set;

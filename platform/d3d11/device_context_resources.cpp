@@ -81,26 +81,26 @@ void D3D11DeviceContext::ClearRenderTargetView(ID3D11RenderTargetView* view, con
   D3D11RenderTargetView* target = static_cast<D3D11RenderTargetView*>(view);
   device_->MakeCurrent();
   PhaseInterruption phase(Phase::SceneDraws);
-  static const bool kAllChannels[4] = {true, true, true, true};
-  gl_.ColorMask(0, kAllChannels);
-  gl_.Enable(GL_SCISSOR_TEST, false);
-  D3D11Texture2D* texture = target->texture();
-  if (WindowTarget* window = texture->window_target()) {
-    // The view is the whole buffer, so nothing of what it held needs taking back.
-    const bool in_window = WindowCanTake(texture);
-    window->content = in_window ? WindowTarget::Content::kWindow : WindowTarget::Content::kTexture;
-    if (in_window) return glClearNamedFramebufferfv(0, GL_COLOR, 0, color);
-  }
-  // Through a framebuffer, which the driver clears without touching the texels on the CPU;
-  // unaffected by masks and scissors, as the platform clears.
+  // Through a framebuffer, which the driver clears without touching the texels on the CPU:
+  // the window's (0) for a swap chain's buffer it can take, else one drawn with the view.
+  GLuint fbo = 0;
   GLint draw_buffer = 0;
-  GLuint fbo = framebuffers_.LastDrawnWith(target->attachment(), false, &draw_buffer);
-  if (!fbo) {
+  D3D11Texture2D* texture = target->texture();
+  WindowTarget* window = texture->window_target();
+  const bool in_window = window && WindowCanTake(texture);
+  // The view is the whole buffer, so nothing of what it held needs taking back.
+  if (window)
+    window->content = in_window ? WindowTarget::Content::kWindow : WindowTarget::Content::kTexture;
+  if (!in_window) fbo = framebuffers_.LastDrawnWith(target->attachment(), false, &draw_buffer);
+  if (!in_window && !fbo) {
     AttachmentSet set;
     set.color[0] = target->attachment();
     fbo = framebuffers_.Get(set);
   }
+  // Unaffected by masks and scissors, as the platform clears.
+  static const bool kAllChannels[4] = {true, true, true, true};
   gl_.ColorMask(static_cast<GLuint>(draw_buffer), kAllChannels);
+  gl_.Enable(GL_SCISSOR_TEST, false);
   glClearNamedFramebufferfv(fbo, GL_COLOR, draw_buffer, color);
 }
 
@@ -120,8 +120,7 @@ void D3D11DeviceContext::ClearDepthStencilView(ID3D11DepthStencilView* view, UIN
   }
   device_->MakeCurrent();
   PhaseInterruption phase(Phase::SceneDraws);
-  GLint unused = 0;
-  GLuint fbo = framebuffers_.LastDrawnWith(target->attachment(), true, &unused);
+  GLuint fbo = framebuffers_.LastDrawnWith(target->attachment(), true);
   if (!fbo) {
     AttachmentSet set;
     set.depth = target->attachment();
@@ -182,7 +181,7 @@ void D3D11DeviceContext::TakeBackFromWindow(D3D11Texture2D* texture) {
   AttachmentSet set;
   set.color[0] = {texture->serial(), texture->gl(), 0};
   gl_.Enable(GL_SCISSOR_TEST, false);
-  const int w = target->width, h = target->height;
+  const int w = texture->desc().Width, h = texture->desc().Height;
   glBlitNamedFramebuffer(0, framebuffers_.Get(set), 0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                          GL_NEAREST);
   device_->BindWindow(bound);

@@ -40,7 +40,7 @@ GLuint FramebufferCache::LastDrawnWith(const Attachment& a, bool depth, GLint* d
       slot = static_cast<GLint>(it - e.set.color.begin());
     }
     best = &e;
-    *draw_buffer = slot;
+    if (draw_buffer) *draw_buffer = slot;
   }
   return best ? best->fbo : 0;
 }

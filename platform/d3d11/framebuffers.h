@@ -37,10 +37,11 @@ class FramebufferCache {
   // The same, for a draw: remembered as the latest framebuffer drawn through.
   GLuint GetForDraw(const AttachmentSet& set);
   // The framebuffer drawn through last that holds `a` as a colour attachment (its draw
-  // buffer in *draw_buffer) or, with `depth`, as its depth attachment; 0 when none does.
+  // buffer in *draw_buffer, when given) or, with `depth`, as its depth attachment; 0 when none
+  // does.
   // A clear made through it joins the draws that follow in the driver's pass over the
   // target, where a framebuffer of its own would make the driver write the target twice.
-  GLuint LastDrawnWith(const Attachment& a, bool depth, GLint* draw_buffer) const;
+  GLuint LastDrawnWith(const Attachment& a, bool depth, GLint* draw_buffer = nullptr) const;
   // Deletes the framebuffers that use the texture, telling `deleted` each name.
   template <class Deleted>
   void Forget(uint64_t texture_serial, Deleted deleted) {

@@ -136,8 +136,7 @@ DXGISwapChain::DXGISwapChain(DXGIFactory* factory, D3D11Device* device,
   buffer_->AddInternalRef();
   buffer_->Release();
   if (WindowCanHoldBuffer(desc_)) {
-    window_target_ = {window_, static_cast<int>(desc_.BufferDesc.Width),
-                      static_cast<int>(desc_.BufferDesc.Height)};
+    window_target_.window = window_;
     buffer_->set_window_target(&window_target_);
   }
 }

@@ -21,7 +21,6 @@ namespace plat {
 struct WindowTarget {
   enum class Content { kUndefined, kTexture, kWindow };
   SDL_Window* window = nullptr;
-  int width = 0, height = 0;
   Content content = Content::kUndefined;
 };
 

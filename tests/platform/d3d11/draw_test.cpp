@@ -366,27 +366,15 @@ TEST_F(Draws, PixelStageSamplesTheBoundViewWithTheBoundSampler) {
   Com<ID3D11SamplerState> sampler;
   ASSERT_EQ(device_->CreateSamplerState(&point, sampler.Put()), S_OK);
 
-  // The program's own pass shaders, which sample the scene's texture at the coordinate given.
-  Com<ID3DBlob> vs_code = CompileShipped("swap.hlsl", "vs_main", "vs_5_0");
-  Com<ID3DBlob> ps_code = CompileShipped("swap.hlsl", "ps_main", "ps_5_0");
-  Com<ID3D11InputLayout> layout = Layout(kSceneLayout, 2, vs_code.Get());
-  Com<ID3D11VertexShader> vs = Vs(vs_code.Get());
-  Com<ID3D11PixelShader> ps = Ps(ps_code.Get());
-  // The full-screen quad with texture coordinates (0, 0) at the top-left corner.
+  // The program's own pass shaders, which sample the scene's texture at the coordinate given,
+  // over the full-screen quad with texture coordinates (0, 0) at the top-left corner.
   const MeshVertex quad[6] = {{{-1, 1, 0, 1}, {0, 0, 0, 1}},  {{1, 1, 0, 1}, {1, 0, 0, 1}},
                               {{-1, -1, 0, 1}, {0, 1, 0, 1}}, {{1, 1, 0, 1}, {1, 0, 0, 1}},
                               {{1, -1, 0, 1}, {1, 1, 0, 1}},  {{-1, -1, 0, 1}, {0, 1, 0, 1}}};
-  Com<ID3D11Buffer> vb =
-      MakeBuffer(sizeof quad, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, quad);
   BindTarget(8, 8);
-  ID3D11Buffer* buffers[] = {vb.Get()};
-  UINT stride = sizeof(MeshVertex), offset = 0;
-  context_->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
-  context_->IASetInputLayout(layout.Get());
-  context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-  context_->VSSetShader(vs.Get(), nullptr, 0);
-  context_->GSSetShader(nullptr, nullptr, 0);
-  context_->PSSetShader(ps.Get(), nullptr, 0);
+  ASSERT_NO_FATAL_FAILURE(BindStages(CompileShipped("swap.hlsl", "vs_main", "vs_5_0").Get(),
+                                     CompileShipped("swap.hlsl", "ps_main", "ps_5_0").Get(),
+                                     "TEXCOORD", quad, sizeof quad));
   ID3D11SamplerState* samplers[] = {sampler.Get()};
   ID3D11ShaderResourceView* views[] = {srv.Get()};
   context_->PSSetSamplers(0, 1, samplers);
